@@ -1,0 +1,57 @@
+// trapezoid_report: approximate the integral of e^(-x) over [0, 1] by the
+// composite trapezoidal rule on 64 subintervals, and show the working.
+//
+// Output, three lines: the 65 samples y_i = e^(-i/64) and the sum S of the
+// 63 interior ones; the approximation T = h/2 * (y_0 + 2S + y_64) with
+// h = 1/64; the exact value E = 1 - e^(-1).
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+double f(double x)
+{
+    return std::exp(-x);
+}
+
+} // namespace
+
+int main()
+{
+    double y[65];
+    double S = 0.0;
+    const double E = 1.0 - f(1.0);
+
+    // errno is cleared before the first output call so that, if the report
+    // fails to get out, it names the output's failure and nothing older.
+    errno = 0;
+
+    // Each sample is printed as soon as it is computed.
+    for (int i = 0; i <= 64; i++) {
+        y[i] = f(static_cast<double>(i) / 64.0);
+        std::printf("%.2f ", y[i]);
+    }
+    for (int i = 1; i <= 63; i++) {
+        S = S + y[i];
+    }
+    std::printf("%.2f\n", S);
+
+    // h/2 = 1/128. The ordinate at x = 0 is e^0, exactly 1.
+    const double T = ((S + S) + 1.0 + y[64]) * 0.0078125;
+    std::printf("%.10f\n%.10f", T, E);
+
+    // A report that did not reach its destination (a full disk, a closed
+    // stream) must not end in success. The failing write may be this flush
+    // or an earlier call, where the C library writes unbuffered.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        if (errno != 0) {
+            std::perror("trapezoid_report: write error");
+        } else {
+            std::fputs("trapezoid_report: write error: unknown error\n", stderr);
+        }
+        return 1;
+    }
+    return 0;
+}
