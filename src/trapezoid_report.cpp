@@ -49,7 +49,9 @@ int main()
         if (errno != 0) {
             std::perror("trapezoid_report: write error");
         } else {
-            std::fputs("trapezoid_report: write error: unknown error\n", stderr);
+            // If stderr fails as well, the exit status still tells.
+            static_cast<void>(std::fputs(
+                "trapezoid_report: write error: unknown error\n", stderr));
         }
         return 1;
     }

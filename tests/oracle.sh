@@ -1,0 +1,71 @@
+# Every printed number, recomputed independently in 50-digit arithmetic
+# with GNU bc and rounded to its printed precision, matches the program's.
+# Each exact value must also lie at least 1e-12 from the nearest rounding
+# boundary of its precision, so that any double-precision exp accurate to a
+# few units in the last place prints the same digits.
+. "$(dirname "$0")/lib.sh"
+
+command -v bc >/dev/null || skip "GNU bc is not installed"
+
+run
+if [ "$status" -ne 0 ]; then
+    echo "FAIL the program exited with status $status"
+    exit 1
+fi
+# One number a line: 65 samples, S, T, E. Line ends may be "\r\n".
+{ tr -d '\r' <"$work/stdout" | tr ' ' '\n'; echo; } >"$work/printed"
+
+# For each value x printed with d decimals, bc prints its name; x rounded to
+# d decimals, in printf's fixed-point form; and "near" if x lies within 1e-12
+# of a rounding boundary of d decimals (a multiple of 10^-d, plus one half),
+# else "clear". x is never negative, so rounding is floor(x * 10^d + 1/2).
+BC_LINE_LENGTH=0 bc -l >"$work/oracle" <<'BC'
+scale = 50
+define floor(x) {
+    auto s, r
+    s = scale; scale = 0; r = x / 1; scale = s
+    if (r > x) r = r - 1
+    return r
+}
+define abs(x) {
+    if (x < 0) return -x
+    return x
+}
+define report(x, d) {
+    auto u, r, m, s
+    u = x * 10^d
+    r = floor(u + 0.5)
+    m = abs(u - floor(u) - 0.5) / 10^d
+    s = scale; scale = d
+    if (r < 10^d) print "0"
+    print r / 10^d
+    scale = s
+    if (m < 10^-12) print " near\n" else print " clear\n"
+    return 0
+}
+for (i = 0; i <= 64; i++) {
+    print "y_", i, " "; z = report(e(-i / 64), 2)
+    if (i >= 1 && i <= 63) s = s + e(-i / 64)
+}
+print "S "; z = report(s, 2)
+print "T "; z = report((2 * s + 1 + e(-1)) / 128, 10)
+print "E "; z = report(1 - e(-1), 10)
+BC
+
+if [ "$(wc -l <"$work/printed")" -ne 68 ] || [ "$(wc -l <"$work/oracle")" -ne 68 ]; then
+    echo "FAIL expected 68 numbers; the program printed $(wc -l <"$work/printed")," \
+        "bc computed $(wc -l <"$work/oracle")"
+    exit 1
+fi
+while read -r name exact margin printed; do
+    if [ "$printed" != "$exact" ]; then
+        echo "FAIL $name: printed $printed, exact $exact"
+        failures=$((failures + 1))
+    elif [ "$margin" != clear ]; then
+        echo "FAIL $name: $exact lies within 1e-12 of a rounding boundary"
+        failures=$((failures + 1))
+    else
+        echo "ok   $name = $exact"
+    fi
+done < <(paste -d ' ' "$work/oracle" "$work/printed")
+finish
