@@ -21,13 +21,17 @@ skip() {
     exit 77
 }
 
-# expected NAME: the path of expected output NAME in the target's line-end form.
+# expected NAME: the path of expected output NAME (a file of the expected
+# folder, or any path) in the target's line-end form.
 expected() {
+    local source=$1 name
+    [[ $source == */* ]] || source=$expected_dir/$source
     if [ "$newline" = crlf ]; then
-        perl -pe 's/\n/\r\n/' "$expected_dir/$1" >"$work/expected-$1"
-        echo "$work/expected-$1"
+        name=$work/expected-$(basename "$source")
+        perl -pe 's/\n/\r\n/' "$source" >"$name"
+        echo "$name"
     else
-        echo "$expected_dir/$1"
+        echo "$source"
     fi
 }
 
