@@ -33,9 +33,8 @@ BC
 )
 read -r difference predicted result <<<"$verdict"
 if [ "$result" = agrees ]; then
-    echo "ok   T - E = $difference, predicted $predicted"
+    pass "T - E = $difference, predicted $predicted"
 else
-    echo "FAIL T - E = $difference, but the error law predicts $predicted"
-    failures=1
+    fail "T - E = $difference, but the error law predicts $predicted"
 fi
 finish

@@ -10,39 +10,36 @@ Release | RelWithDebInfo | MinSizeRel) ;;
 *) skip "only optimised builds are hardened; this is a '${TRAPEZOID_BUILD_TYPE:-}' build" ;;
 esac
 
-binary=${program[-1]}
-# feature NAME PATTERN FILE: FILE, a dump of the binary, matches PATTERN.
+# feature NAME PATTERN: the dump of the binary matches PATTERN.
 feature() {
-    if grep -Eq "$2" "$3"; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1"
-        failures=$((failures + 1))
-    fi
+    if grep -Eq "$2" "$work/dump"; then pass "$1"; else fail "$1"; fi
 }
 
-case $(head -c 2 "$binary") in
-MZ)
+case $(binary_format) in
+pe)
     "${TRAPEZOID_OBJDUMP:-x86_64-w64-mingw32-objdump}" -p "$binary" >"$work/dump"
-    feature "ASLR (DYNAMIC_BASE)" '^[[:space:]]+DYNAMIC_BASE$' "$work/dump"
-    feature "64-bit ASLR (HIGH_ENTROPY_VA)" '^[[:space:]]+HIGH_ENTROPY_VA$' "$work/dump"
-    feature "DEP (NX_COMPAT)" '^[[:space:]]+NX_COMPAT$' "$work/dump"
+    feature "ASLR (DYNAMIC_BASE)" '^[[:space:]]+DYNAMIC_BASE$'
+    feature "64-bit ASLR (HIGH_ENTROPY_VA)" '^[[:space:]]+HIGH_ENTROPY_VA$'
+    feature "DEP (NX_COMPAT)" '^[[:space:]]+NX_COMPAT$'
     ;;
-*)
+elf)
     readelf=${TRAPEZOID_READELF:-readelf}
     "$readelf" -hldW --dyn-syms "$binary" >"$work/dump"
-    feature "position-independent executable" '\(FLAGS_1\).* PIE' "$work/dump"
-    feature "RELRO" '^ +GNU_RELRO ' "$work/dump"
-    feature "bound at start-up (BIND_NOW)" '\(FLAGS\) +BIND_NOW' "$work/dump"
-    feature "stack not executable" '^ +GNU_STACK +(0x[0-9a-f]+ +){5}RW ' "$work/dump"
-    feature "stack protector" ' __stack_chk_fail' "$work/dump"
+    feature "position-independent executable" '\(FLAGS_1\).* PIE'
+    feature "RELRO" '^ +GNU_RELRO '
+    feature "bound at start-up (BIND_NOW)" '\(FLAGS\) +BIND_NOW'
+    feature "stack not executable" '^ +GNU_STACK +(0x[0-9a-f]+ +){5}RW '
+    feature "stack protector" ' __stack_chk_fail'
     # glibc's checked printf needs GCC's __builtin_va_arg_pack; under Clang
     # _FORTIFY_SOURCE has no call in this program to check.
     if [ "${TRAPEZOID_CXX_COMPILER_ID:-}" = GNU ]; then
-        feature "_FORTIFY_SOURCE" ' __printf_chk' "$work/dump"
+        feature "_FORTIFY_SOURCE" ' __printf_chk'
     else
         echo "skip _FORTIFY_SOURCE: glibc checks printf only when built by GCC"
     fi
+    ;;
+*)
+    skip "$binary is neither a Windows nor an ELF executable"
     ;;
 esac
 finish

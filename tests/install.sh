@@ -5,8 +5,8 @@
 . "$(dirname "$0")/lib.sh"
 
 cmake=${TRAPEZOID_CMAKE:?}
+cpack=${TRAPEZOID_CPACK:?}
 build=${TRAPEZOID_BUILD_DIR:?}
-binary=${program[-1]}
 launcher=("${program[@]:0:${#program[@]}-1}")
 name=$(basename "$binary")
 printf '%s\n' "bin/$name" share/doc/trapezoid_report/LICENSE \
@@ -16,11 +16,10 @@ printf '%s\n' "bin/$name" share/doc/trapezoid_report/LICENSE \
 check_files() {
     sort "$2" >"$work/files"
     if cmp -s "$work/want-files" "$work/files"; then
-        echo "ok   $1"
+        pass "$1"
     else
-        echo "FAIL $1 (< expected, > found):"
+        fail "$1 (< expected, > found):"
         diff "$work/want-files" "$work/files" | sed 's/^/    /'
-        failures=$((failures + 1))
     fi
 }
 
@@ -31,12 +30,10 @@ if "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1
     run
     check_report "the installed program writes the report"
 else
-    echo "FAIL cmake --install:"
+    fail "cmake --install:"
     sed 's/^/    /' "$work/install.log"
-    failures=$((failures + 1))
 fi
 
-cpack=$(dirname "$cmake")/cpack
 if (cd "$work" && "$cpack" --config "$build/CPackConfig.cmake" -B "$work/package") \
     >"$work/cpack.log" 2>&1; then
     # The archive's one top folder is the package's name; list below it.
@@ -53,8 +50,7 @@ for n in names:
 PY
     check_files "cpack's $(basename "$archive") holds the program, README and LICENSE" "$work/packaged"
 else
-    echo "FAIL cpack:"
+    fail "cpack:"
     sed 's/^/    /' "$work/cpack.log"
-    failures=$((failures + 1))
 fi
 finish

@@ -10,11 +10,30 @@
 
 set -u
 program=("$@")
+binary=${program[-1]}
 expected_dir=${TRAPEZOID_EXPECTED:?}
 newline=${TRAPEZOID_NEWLINE:-lf}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+
+# pass CASE, fail CASE: one case's verdict, counted by finish.
+pass() {
+    echo "ok   $1"
+}
+fail() {
+    echo "FAIL $1"
+    failures=$((failures + 1))
+}
+
+# binary_format: pe or elf, read from the program binary's magic number.
+binary_format() {
+    case $(head -c 4 "$binary" | od -An -c | tr -d ' ') in
+    MZ*) echo pe ;;
+    177ELF) echo elf ;;
+    *) echo unknown ;;
+    esac
+}
 
 skip() {
     echo "skipped: $*"
@@ -61,12 +80,7 @@ check() {
             ok=false
         fi
     done
-    if $ok; then
-        echo "ok   $name"
-    else
-        echo "FAIL $name"
-        failures=$((failures + 1))
-    fi
+    if $ok; then pass "$name"; else fail "$name"; fi
 }
 
 # check_report CASE: the last run wrote the report, nothing else, status 0.

@@ -4,15 +4,14 @@
 # libm), never a C++ runtime.
 . "$(dirname "$0")/lib.sh"
 
-binary=${program[-1]}
-case $(head -c 4 "$binary" | od -An -c | tr -d ' ') in
-MZ*)
+case $(binary_format) in
+pe)
     format="import table"
     objdump=${TRAPEZOID_OBJDUMP:-x86_64-w64-mingw32-objdump}
     "$objdump" -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p' >"$work/libraries"
     allowed='^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$'
     ;;
-'177ELF')
+elf)
     format="dynamic section"
     readelf=${TRAPEZOID_READELF:-readelf}
     "$readelf" -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' >"$work/libraries"
@@ -30,10 +29,9 @@ if [ ! -s "$work/libraries" ]; then
 fi
 while read -r library; do
     if [[ ${library,,} =~ $allowed ]]; then
-        echo "ok   $library"
+        pass "$library"
     else
-        echo "FAIL $library: not a system library"
-        failures=$((failures + 1))
+        fail "$library: not a system library"
     fi
 done <"$work/libraries"
 finish

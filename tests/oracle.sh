@@ -59,13 +59,11 @@ if [ "$(wc -l <"$work/printed")" -ne 68 ] || [ "$(wc -l <"$work/oracle")" -ne 68
 fi
 while read -r name exact margin printed; do
     if [ "$printed" != "$exact" ]; then
-        echo "FAIL $name: printed $printed, exact $exact"
-        failures=$((failures + 1))
+        fail "$name: printed $printed, exact $exact"
     elif [ "$margin" != clear ]; then
-        echo "FAIL $name: $exact lies within 1e-12 of a rounding boundary"
-        failures=$((failures + 1))
+        fail "$name: $exact lies within 1e-12 of a rounding boundary"
     else
-        echo "ok   $name = $exact"
+        pass "$name = $exact"
     fi
 done < <(paste -d ' ' "$work/oracle" "$work/printed")
 finish

@@ -5,10 +5,7 @@
 # cannot be silently regenerated from a broken program.
 report=$expected_dir/report.txt
 figure() {
-    if [ "$2" = "$3" ]; then echo "ok   $1"; else
-        echo "FAIL $1: '$2', expected '$3'"
-        failures=$((failures + 1))
-    fi
+    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: '$2', expected '$3'"; fi
 }
 figure "expected report is 356 bytes" "$(wc -c <"$report")" 356
 figure "line 1 is 331 bytes with its line end" "$(head -n 1 "$report" | wc -c)" 331
