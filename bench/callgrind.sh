@@ -1,13 +1,19 @@
 #!/bin/bash
 # Counts the instructions of one whole run of trapezoid_report with
 # valgrind's callgrind (a count, not a time: the same on a busy machine),
-# beside those of an empty C program built with the same compiler, and
-# prints both, their ratio and the peak memory of each run. Fails if the
-# ratio is over the limit or if the program loads a C++ runtime library.
+# beside those of an empty dynamically linked C program, and prints both,
+# their ratio, the peak memory of each run and the versions of the tools
+# that made them. Fails if the ratio is over the limit or if the program
+# needs a C++ runtime library.
+#
+# Both programs run in one fixed environment: no variable but PATH, the
+# root as working directory, and paths of one fixed length. The C library's
+# start-up reads every environment variable (some 450 instructions each),
+# so a count made in the caller's environment would move with it.
 #
 # Usage: bench/callgrind.sh [BUILD-DIR]   (default: build/release)
 set -euo pipefail
-limit=2.10
+limit=1.35
 build=${1:-build/release}
 program=$build/trapezoid_report
 
@@ -15,46 +21,54 @@ if [ ! -x "$program" ]; then
     echo "no $program: build it first (cmake --workflow --preset release)" >&2
     exit 2
 fi
+for tool in valgrind readelf /usr/bin/time; do
+    command -v "$tool" >/dev/null || {
+        echo "$tool is missing (Debian: apt-get install valgrind binutils time)" >&2
+        exit 2
+    }
+done
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 case $cxx in
 *clang++*) cc=${cxx/clang++/clang} ;;
 *g++*) cc=${cxx/g++/gcc} ;;
+*c++*) cc=${cxx/c++/cc} ;;
 *) echo "cannot tell the C compiler that goes with $cxx" >&2; exit 2 ;;
 esac
 
-work=$(mktemp -d)
+# mktemp's names have a fixed length, so every run sees paths as long.
+work=$(mktemp -d /tmp/trapezoid-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+cp "$program" "$work/trapezoid_report"
 echo 'int main(void) { return 0; }' >"$work/empty.c"
-"$cc" -O2 "$work/empty.c" -o "$work/empty"
+"$cc" -O2 "$work/empty.c" -o "$work/empty_program"
 
-# Both run in the caller's environment, as a user's run would. The count
-# depends on it a little: the C library's start-up scans every variable, in
-# both programs alike (some 500 instructions a variable).
+fixed=(env -i PATH=/usr/bin:/bin)
 instructions() {
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" \
-        2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\)$/\1/p'
+    (cd / && "${fixed[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" \
+        2>&1 >/dev/null) | sed -n 's/.*Collected : \([0-9]*\)$/\1/p'
 }
 peak_kib() {
-    /usr/bin/time -f %M "$1" 2>&1 >/dev/null
+    (cd / && "${fixed[@]}" /usr/bin/time -f %M "$1" 2>&1 >/dev/null)
 }
 
-program_count=$(instructions "$program")
-empty_count=$(instructions "$work/empty")
-ratio=$(echo "scale=2; $program_count / $empty_count" | bc)
-printf '%-20s %12s instructions, peak RSS %6s KiB\n' \
-    trapezoid_report "$program_count" "$(peak_kib "$program")" \
-    "empty C program" "$empty_count" "$(peak_kib "$work/empty")"
-printf 'ratio %s (limit %s); compiler %s; %s environment variables\n' \
-    "$ratio" "$limit" "$cxx" "$(env | grep -c =)"
+program_count=$(instructions "$work/trapezoid_report")
+empty_count=$(instructions "$work/empty_program")
+ratio=$(awk -v p="$program_count" -v e="$empty_count" 'BEGIN { printf "%.2f", p / e }')
+libraries=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' ')
+printf '%-20s %8s instructions, peak RSS %6s KiB\n' \
+    trapezoid_report "$program_count" "$(peak_kib "$work/trapezoid_report")" \
+    "empty C program" "$empty_count" "$(peak_kib "$work/empty_program")"
+printf 'ratio %s (limit %s)\n' "$ratio" "$limit"
+printf 'shared libraries: %s\n' "${libraries:-none}"
+printf 'compiler: %s\n' "$("$cxx" --version | head -n 1)"
+printf 'C library: %s; %s\n' "$(ldd --version 2>&1 | head -n 1)" "$(valgrind --version)"
 
 status=0
-loaded=$(LD_TRACE_LOADED_OBJECTS=1 "$program" | awk '{print $1}' | tr '\n' ' ')
-echo "loaded: $loaded"
-if [[ $loaded =~ lib(stdc\+\+|c\+\+|gcc_s) ]]; then
-    echo "FAIL: the program loads a C++ runtime library (${BASH_REMATCH[0]})"
+if [[ $libraries =~ lib(stdc\+\+|c\+\+|gcc_s) ]]; then
+    echo "FAIL: the program needs a C++ runtime library (${BASH_REMATCH[0]})"
     status=1
 fi
-if [ "$(echo "$ratio > $limit" | bc)" = 1 ]; then
+if awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }'; then
     echo "FAIL: ratio $ratio is over the limit $limit"
     status=1
 fi

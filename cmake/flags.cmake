@@ -1,47 +1,176 @@
-# Compiler warnings, hardening and sanitizers: every build flag of the
-# project is set here and nowhere else.
+# Compiler warnings, hardening, linkage and sanitizers: every build flag of
+# the project is set here and nowhere else.
+#
+# No flag is chosen by guessing the platform: each is probed, and used only
+# where the compiler or linker accepts it. The probes run with warnings as
+# errors, so that a flag the compiler merely ignores ("argument unused during
+# compilation") counts as refused. Where a flag's form differs (MSVC's /W4,
+# MinGW's PE linker, Apple's ld64) the branch is on the toolchain, and a
+# hardening feature that this toolchain lacks is named at configure time.
 
 option(TRAPEZOID_REPORT_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 set(TRAPEZOID_REPORT_SANITIZERS "" CACHE STRING
     "Sanitizers to build with, as for -fsanitize= (e.g. address,undefined)")
 
-include(CheckPIESupported)
-check_pie_supported()
+include(CheckCompilerFlag)
+include(CheckLinkerFlag)
 
-function(trapezoid_report_apply_flags target)
-    if(MSVC)
-        target_compile_options(${target} PRIVATE /W4 /permissive-
-            $<$<BOOL:${TRAPEZOID_REPORT_WARNINGS_AS_ERRORS}>:/WX>)
-        return()
+if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+    set(trapezoid_report_strict_probe /WX)
+else()
+    set(trapezoid_report_strict_probe -Werror)
+endif()
+
+# probe_compile(OUT FLAG...): OUT is the list of the FLAGs that the compiler
+# accepts, one probe each.
+function(probe_compile out)
+    set(accepted "")
+    foreach(flag IN LISTS ARGN)
+        string(MAKE_C_IDENTIFIER "trapezoid_report_cxx${flag}" var)
+        set(CMAKE_REQUIRED_FLAGS ${trapezoid_report_strict_probe})
+        set(CMAKE_REQUIRED_QUIET ON)
+        check_compiler_flag(CXX "${flag}" ${var})
+        if(${var})
+            list(APPEND accepted "${flag}")
+        endif()
+    endforeach()
+    set(${out} "${accepted}" PARENT_SCOPE)
+endfunction()
+
+# probe_link(OUT FLAG...): the same for link options (LINKER:... forms too).
+function(probe_link out)
+    set(accepted "")
+    foreach(flag IN LISTS ARGN)
+        string(MAKE_C_IDENTIFIER "trapezoid_report_link${flag}" var)
+        set(CMAKE_REQUIRED_FLAGS ${trapezoid_report_strict_probe})
+        set(CMAKE_REQUIRED_QUIET ON)
+        check_linker_flag(CXX "${flag}" ${var})
+        if(${var})
+            list(APPEND accepted "${flag}")
+        endif()
+    endforeach()
+    set(${out} "${accepted}" PARENT_SCOPE)
+endfunction()
+
+# Hardening features, each with the flags that give it; a feature whose
+# flags are all refused is reported as missing.
+set(trapezoid_report_missing "")
+macro(hardening_feature kind name)
+    if(${kind} STREQUAL "compile")
+        probe_compile(feature_flags ${ARGN})
+    else()
+        probe_link(feature_flags ${ARGN})
     endif()
+    if(feature_flags)
+        list(APPEND hardening_${kind} ${feature_flags})
+    else()
+        list(APPEND trapezoid_report_missing "${name}")
+    endif()
+endmacro()
 
-    target_compile_options(${target} PRIVATE
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" trapezoid_report_processor)
+set(hardening_compile "")
+set(hardening_link "")
+set(always_link "")
+set(static_link "")
+
+if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+    # MSVC and clang-cl. The linker's defaults give ASLR (with high entropy)
+    # and DEP; /guard:cf adds control-flow guard.
+    probe_compile(warnings /W4 /permissive-)
+    set(werror /WX)
+    hardening_feature(compile "control-flow guard (/guard:cf)" /guard:cf)
+    hardening_feature(link "control-flow guard (/guard:cf)" LINKER:/guard:cf)
+else()
+    probe_compile(warnings
         -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
         -Wdouble-promotion -Wold-style-cast -Wcast-qual -Wformat=2 -Wundef
-        -Wfloat-equal -Wnon-virtual-dtor -Woverloaded-virtual
-        $<$<BOOL:${TRAPEZOID_REPORT_WARNINGS_AS_ERRORS}>:-Werror>)
+        -Wfloat-equal -Wnon-virtual-dtor -Woverloaded-virtual)
+    set(werror -Werror)
 
-    # Hardening for optimised builds; _FORTIFY_SOURCE works only with the
-    # optimiser on, so debug builds go without it.
-    set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
-    if(WIN32)
+    # No build path reaches the binary, so that two checkouts in different
+    # folders build the same bytes.
+    probe_compile(prefix_map
+        "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+    list(APPEND warnings ${prefix_map})
+
+    if(MINGW)
         # A stock Windows has no MinGW runtime DLLs: link them in statically
-        # so that the .exe imports only KERNEL32 and the C runtime.
-        target_link_options(${target} PRIVATE -static
-            -Wl,--dynamicbase -Wl,--nxcompat -Wl,--high-entropy-va)
+        # so that the .exe imports only KERNEL32 and the C runtime. No
+        # timestamp in the PE header, so that a rebuild is bit for bit.
+        probe_link(always_link -static LINKER:--no-insert-timestamp)
+        hardening_feature(link "ASLR (--dynamicbase)" LINKER:--dynamicbase)
+        hardening_feature(link "DEP (--nxcompat)" LINKER:--nxcompat)
+        hardening_feature(link "64-bit ASLR (--high-entropy-va)" LINKER:--high-entropy-va)
     else()
-        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-        set(hardening -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3
-            -fstack-protector-strong -fstack-clash-protection)
-        if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
-            list(APPEND hardening -fcf-protection=full)
+        # _FORTIFY_SOURCE works only with the optimiser on; the C library
+        # decides what it checks, so there is nothing to probe.
+        list(APPEND hardening_compile -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3)
+        hardening_feature(compile "stack protector" -fstack-protector-strong)
+        hardening_feature(compile "stack clash protection" -fstack-clash-protection)
+        if(trapezoid_report_processor MATCHES "^(x86_64|amd64|x64|i[3-6]86|x86)$")
+            hardening_feature(compile "control-flow protection (CET)" -fcf-protection=full)
+        elseif(trapezoid_report_processor MATCHES "^(aarch64|arm64)")
+            hardening_feature(compile "branch protection (PAC, BTI)" -mbranch-protection=standard)
         endif()
-        target_compile_options(${target} PRIVATE "$<${optimised}:${hardening}>")
-        # --as-needed keeps the C++ runtime, which the program never calls
-        # into, out of the list of libraries loaded at start-up.
-        target_link_options(${target} PRIVATE -Wl,--as-needed -Wl,-z,noexecstack
-            "$<${optimised}:-Wl,-z,relro;-Wl,-z,now>")
+        if(NOT APPLE)
+            # ELF: position-independent, a non-executable stack, and a GOT
+            # made read-only once bound at start-up. Apple's ld64 knows
+            # none of these options; its executables are PIE already.
+            hardening_feature(compile "position-independent code" -fPIE)
+            hardening_feature(link "position-independent executable" -pie)
+            hardening_feature(link "non-executable stack" LINKER:-z,noexecstack)
+            hardening_feature(link "RELRO" LINKER:-z,relro)
+            hardening_feature(link "BIND_NOW" LINKER:-z,now)
+            # --as-needed keeps the C++ runtime, which the program never
+            # calls into, out of the libraries loaded at start-up.
+            probe_link(always_link LINKER:--as-needed)
+            # A static position-independent executable needs no shared
+            # library at all, so it runs on any Linux whatever its C library.
+            probe_link(static_link -static-pie)
+        endif()
     endif()
+endif()
+
+if(trapezoid_report_missing)
+    list(JOIN trapezoid_report_missing ", " missing)
+    message(STATUS "trapezoid_report: this toolchain lacks: ${missing}")
+endif()
+if(NOT MINGW AND NOT APPLE AND NOT MSVC AND NOT static_link)
+    message(STATUS "trapezoid_report: -static-pie refused; release builds link dynamically")
+endif()
+
+# trapezoid_report_apply_flags(TARGET [DYNAMIC]): warnings for every build;
+# hardening for optimised ones, which also link statically where -static-pie
+# is accepted, unless DYNAMIC is given or sanitizers are on.
+function(trapezoid_report_apply_flags target)
+    set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+    target_compile_options(${target} PRIVATE ${warnings}
+        $<$<BOOL:${TRAPEZOID_REPORT_WARNINGS_AS_ERRORS}>:${werror}>)
+    target_link_options(${target} PRIVATE ${always_link})
+
+    # -fPIE goes to every build, -pie (or -static-pie) to the link.
+    list(FIND hardening_compile -fPIE pie_index)
+    if(pie_index GREATER_EQUAL 0)
+        target_compile_options(${target} PRIVATE -fPIE)
+    endif()
+    set(release_compile ${hardening_compile})
+    list(REMOVE_ITEM release_compile -fPIE)
+    target_compile_options(${target} PRIVATE "$<${optimised}:${release_compile}>")
+
+    set(release_link ${hardening_link})
+    set(debug_link "")
+    if(-pie IN_LIST hardening_link)
+        list(REMOVE_ITEM release_link -pie)
+        set(debug_link -pie)
+        if(static_link AND NOT "DYNAMIC" IN_LIST ARGN AND NOT TRAPEZOID_REPORT_SANITIZERS)
+            list(APPEND release_link ${static_link})
+        else()
+            list(APPEND release_link -pie)
+        endif()
+    endif()
+    target_link_options(${target} PRIVATE
+        "$<${optimised}:${release_link}>" "$<$<NOT:${optimised}>:${debug_link}>")
 
     if(TRAPEZOID_REPORT_SANITIZERS)
         set(sanitize -fsanitize=${TRAPEZOID_REPORT_SANITIZERS} -fno-sanitize-recover=all

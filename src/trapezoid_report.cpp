@@ -43,9 +43,12 @@ int main()
     std::printf("%.10f\n%.10f", T, E);
 
     // A report that did not reach its destination (a full disk, a closed
-    // stream) must not end in success. The failing write may be this flush
-    // or an earlier call, where the C library writes unbuffered.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    // stream, a pipe whose reader has gone) must not end in success. The
+    // failing write may be an earlier call, where the C library writes
+    // unbuffered, or the close itself: it flushes what is left, and some
+    // file systems report a failed write only when the file is closed.
+    const bool failed_before = std::ferror(stdout) != 0;
+    if (std::fclose(stdout) != 0 || failed_before) {
         if (errno != 0) {
             std::perror("trapezoid_report: write error");
         } else {

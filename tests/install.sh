@@ -1,18 +1,26 @@
-# `cmake --install` puts the program under bin/ and the README and LICENSE
-# under share/doc/trapezoid_report/, and nothing else; the installed program
-# writes the report. CPack's package (.tar.gz, or .zip for Windows) holds
-# the same three files.
+# `cmake --install` puts the program, its manual, the README and the
+# LICENSE where users look for them, and nothing else; the installed
+# program writes the report. CPack's archive (.tar.gz, or .zip for Windows)
+# holds the same files under one top folder, with the program stripped, and
+# a SHA-256 file beside it that sha256sum accepts. The Windows .exe
+# carries a version resource made from the project's version.
 . "$(dirname "$0")/lib.sh"
 
 cmake=${TRAPEZOID_CMAKE:?}
 cpack=${TRAPEZOID_CPACK:?}
 build=${TRAPEZOID_BUILD_DIR:?}
+generator=${TRAPEZOID_ARCHIVE_GENERATOR:?}
 launcher=("${program[@]:0:${#program[@]}-1}")
 name=$(basename "$binary")
-printf '%s\n' "bin/$name" share/doc/trapezoid_report/LICENSE \
-    share/doc/trapezoid_report/README.md >"$work/want-files"
+if [ "$(binary_format)" = pe ]; then
+    # Windows: one folder holds everything.
+    printf '%s\n' LICENSE README.md "$name" trapezoid_report.1
+else
+    printf '%s\n' "bin/$name" share/doc/trapezoid_report/LICENSE \
+        share/doc/trapezoid_report/README.md share/man/man1/trapezoid_report.1
+fi | sort >"$work/want-files"
 
-# check_files CASE LISTING: LISTING names exactly the three files.
+# check_files CASE LISTING: LISTING names exactly the expected files.
 check_files() {
     sort "$2" >"$work/files"
     if cmp -s "$work/want-files" "$work/files"; then
@@ -23,10 +31,10 @@ check_files() {
     fi
 }
 
-if "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
+if "$cmake" --install "$build" --config "${TRAPEZOID_BUILD_TYPE:?}" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
     (cd "$work/prefix" && find . -type f | sed 's|^\./||') >"$work/installed"
-    check_files "cmake --install installs the program, README and LICENSE" "$work/installed"
-    program=("${launcher[@]}" "$work/prefix/bin/$name")
+    check_files "cmake --install installs the program, manual, README and LICENSE" "$work/installed"
+    program=("${launcher[@]}" "$work/prefix/$(grep -x "\(bin/\)\?$name" "$work/want-files")")
     run
     check_report "the installed program writes the report"
 else
@@ -34,21 +42,45 @@ else
     sed 's/^/    /' "$work/install.log"
 fi
 
-if (cd "$work" && "$cpack" --config "$build/CPackConfig.cmake" -B "$work/package") \
+if (cd "$work" && "$cpack" -G "$generator" -C "${TRAPEZOID_BUILD_TYPE:?}" --config "$build/CPackConfig.cmake" -B "$work/package") \
     >"$work/cpack.log" 2>&1; then
-    # The archive's one top folder is the package's name; list below it.
     archive=$(find "$work/package" -maxdepth 1 -type f \( -name '*.tar.gz' -o -name '*.zip' \))
-    python3 - "$archive" >"$work/packaged" <<'PY'
-import sys, tarfile, zipfile
-path = sys.argv[1]
-if path.endswith(".zip"):
-    names = [n for n in zipfile.ZipFile(path).namelist() if not n.endswith("/")]
-else:
-    names = [m.name for m in tarfile.open(path).getmembers() if m.isfile()]
-for n in names:
-    print(n.split("/", 1)[1])
-PY
-    check_files "cpack's $(basename "$archive") holds the program, README and LICENSE" "$work/packaged"
+    top=$(basename "$archive" | sed 's/\.tar\.gz$//; s/\.zip$//')
+    "$cmake" -E tar tf "$archive" >"$work/members"
+    # Every member lies under the one top folder, named as the archive.
+    if grep -qv "^$top/" "$work/members"; then
+        fail "members outside $top/: $(grep -v "^$top/" "$work/members" | head -n 3 | tr '\n' ' ')"
+    else
+        pass "$(basename "$archive") opens to one folder, $top/"
+    fi
+    mkdir "$work/unpacked"
+    (cd "$work/unpacked" && "$cmake" -E tar xf "$archive")
+    (cd "$work/unpacked/$top" && find . -type f | sed 's|^\./||') >"$work/packaged"
+    check_files "$(basename "$archive") holds the program, manual, README and LICENSE" "$work/packaged"
+
+    require "${TRAPEZOID_OBJDUMP:-objdump}" "${TRAPEZOID_READELF:-readelf}" strings
+    packaged_binary=$work/unpacked/$top/$(grep -x "\(bin/\)\?$name" "$work/want-files")
+    if stripped "$packaged_binary"; then
+        pass "the packaged program is stripped"
+    else
+        fail "the packaged program keeps its symbol table"
+    fi
+    if [ "$(binary_format)" = pe ]; then
+        # The version resource, whose strings are UTF-16: what Windows
+        # shows in the file's Properties.
+        strings -el "$packaged_binary" >"$work/resource"
+        for key in ProductName ProductVersion FileDescription LegalCopyright; do
+            value=$(grep -A1 -x "$key" "$work/resource" | sed -n 2p)
+            if [ -n "$value" ]; then pass "version resource: $key $value"; else fail "no $key in the version resource"; fi
+        done
+        grep -A1 -x ProductVersion "$work/resource" | grep -qx "${TRAPEZOID_VERSION:?}" ||
+            fail "the resource's ProductVersion is not the project's version, $TRAPEZOID_VERSION"
+    fi
+    if [ -f "$archive.sha256" ] && (cd "$work/package" && sha256sum -c --status "$archive.sha256"); then
+        pass "$(basename "$archive").sha256 checks out"
+    else
+        fail "no $(basename "$archive").sha256, or sha256sum -c rejects it"
+    fi
 else
     fail "cpack:"
     sed 's/^/    /' "$work/cpack.log"

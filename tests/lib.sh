@@ -5,8 +5,13 @@
 # Environment from CTest:
 #   TRAPEZOID_EXPECTED  the folder of expected outputs, written with "\n"
 #   TRAPEZOID_NEWLINE   lf, or crlf where the target writes text-mode "\r\n"
+#   TRAPEZOID_TOOLS     commands that the launcher needs (wine)
 # Each case prints "ok" or "FAIL" and its name; the script exits 1 if any
 # case failed, 77 (reported by CTest as skipped) if it cannot apply here.
+#
+# A missing prerequisite (a tool, a locale, a device) skips the test with a
+# line that says what is missing and how to get it; under CI (CI set) it
+# fails instead, so that CI never passes by skipping.
 
 set -u
 program=("$@")
@@ -35,10 +40,61 @@ binary_format() {
     esac
 }
 
+# skip WHY: the test does not apply to this build, by design.
+# stripped FILE: FILE has no symbol table (an ELF .symtab section, or a PE
+# COFF symbol table).
+stripped() {
+    case $(head -c 4 "$1" | od -An -c | tr -d ' ') in
+    MZ*) "${TRAPEZOID_OBJDUMP:-objdump}" -t "$1" 2>&1 | grep -q 'no symbols' ;;
+    *) ! "${TRAPEZOID_READELF:-readelf}" -SW "$1" | grep -q ' \.symtab ' ;;
+    esac
+}
+
 skip() {
     echo "skipped: $*"
     exit 77
 }
+
+# missing WHAT HOW: a prerequisite is missing; HOW says how to get it.
+missing() {
+    if [ -n "${CI:-}" ]; then
+        echo "FAIL $1 is missing: $2"
+        exit 1
+    fi
+    skip "$1 is missing: $2"
+}
+
+# require COMMAND...: each command is on PATH (or, with a slash, a file that
+# can be run).
+require() {
+    local command package
+    for command in "$@"; do
+        if [[ $command == */* ]]; then
+            [ -x "$command" ] && continue
+        else
+            command -v "$command" >/dev/null && continue
+        fi
+        case ${command##*/} in
+        bc) package=bc ;;
+        wine) package="wine wine64" ;;
+        qemu-*-static) package=qemu-user-static ;;
+        valgrind) package=valgrind ;;
+        mandoc) package=mandoc ;;
+        lintian) package=lintian ;;
+        dpkg-deb) package=dpkg ;;
+        readelf | objdump | strings | *-readelf | *-objdump) package=binutils ;;
+        *) package="the package that provides it" ;;
+        esac
+        missing "$command" "install it (Debian: apt-get install $package)"
+    done
+}
+
+# The launcher (an emulator, valgrind) and what it needs.
+if [ "${#program[@]}" -gt 1 ]; then
+    require "${program[0]}"
+fi
+# shellcheck disable=SC2086
+[ -z "${TRAPEZOID_TOOLS:-}" ] || require ${TRAPEZOID_TOOLS}
 
 # expected NAME: the path of expected output NAME (a file of the expected
 # folder, or any path) in the target's line-end form.
@@ -47,7 +103,13 @@ expected() {
     [[ $source == */* ]] || source=$expected_dir/$source
     if [ "$newline" = crlf ]; then
         name=$work/expected-$(basename "$source")
-        perl -pe 's/\n/\r\n/' "$source" >"$name"
+        local text
+        text=$(
+            cat "$source"
+            echo .
+        )
+        text=${text%.}
+        printf '%s' "${text//$'\n'/$'\r\n'}" >"$name"
         echo "$name"
     else
         echo "$source"

@@ -1,20 +1,34 @@
 # The program loads nothing but the platform's own libraries: on Windows its
 # import table names only KERNEL32 and the C runtime, never a MinGW runtime
-# DLL that a stock Windows lacks; on Linux it needs only the C library (and
-# libm), never a C++ runtime.
+# DLL that a stock Windows lacks. On Linux an optimised build is a static
+# executable, with no interpreter and no library at all, so that it runs
+# whatever the C library; other builds need only the C library (and libm),
+# never a C++ runtime.
 . "$(dirname "$0")/lib.sh"
 
 case $(binary_format) in
 pe)
     format="import table"
     objdump=${TRAPEZOID_OBJDUMP:-x86_64-w64-mingw32-objdump}
+    require "$objdump"
     "$objdump" -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p' >"$work/libraries"
     allowed='^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$'
     ;;
 elf)
     format="dynamic section"
     readelf=${TRAPEZOID_READELF:-readelf}
+    require "$readelf"
     "$readelf" -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' >"$work/libraries"
+    "$readelf" -lW "$binary" | grep -q '^ *INTERP ' && interpreter=yes || interpreter=no
+    if [ "${TRAPEZOID_LINKAGE:-dynamic}" = static ]; then
+        if [ "$interpreter" = no ]; then pass "no interpreter"; else fail "an interpreter"; fi
+        if [ ! -s "$work/libraries" ]; then
+            pass "no library needed"
+        else
+            fail "libraries needed: $(tr '\n' ' ' <"$work/libraries")"
+        fi
+        finish
+    fi
     # The sanitizer runtimes appear only in the sanitizer build.
     allowed='^(libc|libm|libasan|libubsan)\.so\.[0-9]+$'
     ;;

@@ -1,0 +1,68 @@
+#!/bin/bash
+# The .deb as a user meets it, on a fresh Debian 12 root (debootstrap
+# --variant=minbase, from the mirror that apt uses here): apt-get installs
+# it and pulls in nothing beyond the C library; trapezoid_report prints
+# the report; man shows the manual; apt-get purge leaves none of its files.
+#
+# Needs root, debootstrap and the Debian archive; takes a minute or two.
+# Usage: tests/deb-fresh-root.sh [BUILD-DIR]   (default: build/release,
+# after cmake --workflow --preset package)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+deb=$(find "$build" -maxdepth 1 -name 'trapezoid-report_*.deb' | head -n 1)
+[ -n "$deb" ] || { echo "no .deb in $build: make it with cmake --workflow --preset package" >&2; exit 2; }
+mirror=$(apt-cache policy | awk '$3 ~ /^bookworm\/main$/ { print $2; exit }')
+mirror=${mirror:-http://deb.debian.org/debian}
+
+root=$(mktemp -d /var/tmp/trapezoid-root.XXXXXX)
+cleanup() {
+    umount "$root/proc" 2>/dev/null || true
+    rm -rf "$root"
+}
+trap cleanup EXIT
+status=0
+verdict() { # verdict OK NAME
+    if [ "$1" = 0 ]; then echo "ok   $2"; else echo "FAIL $2"; status=1; fi
+}
+
+echo "debootstrap --variant=minbase bookworm from $mirror"
+debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 ||
+    { cat "$root.log"; rm -f "$root.log"; exit 1; }
+rm -f "$root.log"
+mount -t proc proc "$root/proc"
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
+cp "$deb" "$root/tmp/"
+name=$(basename "$deb")
+
+installed() { in_root dpkg-query -W -f '${binary:Package}\n' | sed 's/:.*//' | sort; }
+installed >"$root/tmp/before"
+in_root apt-get install -y --no-install-recommends "/tmp/$name" >"$root/tmp/install.log" 2>&1 ||
+    { cat "$root/tmp/install.log"; exit 1; }
+installed | comm -13 "$root/tmp/before" - >"$root/tmp/added"
+[ "$(cat "$root/tmp/added")" = trapezoid-report ]
+verdict $? "apt-get install ./$name adds trapezoid-report alone ($(tr '\n' ' ' <"$root/tmp/added"))"
+
+in_root trapezoid_report >"$root/tmp/stdout" 2>"$root/tmp/stderr"
+[ $? = 0 ] && cmp -s tests/expected/report.txt "$root/tmp/stdout" && [ ! -s "$root/tmp/stderr" ]
+verdict $? "trapezoid_report prints the 356-byte report, status 0, nothing on stderr"
+
+# man-db is not in a minbase root; install it as a user would.
+in_root apt-get update >/dev/null 2>&1 &&
+    in_root apt-get install -y --no-install-recommends man-db >/dev/null 2>&1
+in_root man -P cat trapezoid_report >"$root/tmp/man" 2>/dev/null
+grep -q 'trapezoid_report - approximate the integral' "$root/tmp/man" &&
+    grep -q '^EXIT STATUS' "$root/tmp/man"
+verdict $? "man trapezoid_report shows the manual"
+
+in_root dpkg-query -L trapezoid-report >"$root/tmp/files"
+in_root apt-get purge -y trapezoid-report >/dev/null 2>&1
+left=$(while read -r path; do
+    # Shared folders such as /usr/bin stay; the package's own go.
+    if [ -e "$root$path" ] && { [ ! -d "$root$path" ] || [[ $path == */trapezoid-report ]]; }; then
+        echo "$path"
+    fi
+done <"$root/tmp/files")
+[ -z "$left" ] && ! in_root dpkg-query -W trapezoid-report >/dev/null 2>&1
+verdict $? "apt-get purge trapezoid-report leaves none of its files${left:+: $left}"
+exit $status
