@@ -23,7 +23,7 @@ cleanup() {
 trap cleanup EXIT
 status=0
 verdict() { # verdict OK NAME
-    if [ "$1" = 0 ]; then echo "ok   $2"; else echo "FAIL $2"; status=1; fi
+    if [ "$1" = 0 ]; then echo "ok   $2"; else echo "FAIL $2"; status=1; return 1; fi
 }
 
 echo "debootstrap --variant=minbase bookworm from $mirror"
@@ -51,9 +51,11 @@ verdict $? "trapezoid_report prints the 356-byte report, status 0, nothing on st
 in_root apt-get update >/dev/null 2>&1 &&
     in_root apt-get install -y --no-install-recommends man-db >/dev/null 2>&1
 in_root man -P cat trapezoid_report >"$root/tmp/man" 2>/dev/null
-grep -q 'trapezoid_report - approximate the integral' "$root/tmp/man" &&
+grep -q '^ *trapezoid_report .* approximate the integral' "$root/tmp/man" &&
     grep -q '^EXIT STATUS' "$root/tmp/man"
-verdict $? "man trapezoid_report shows the manual"
+verdict $? "man trapezoid_report shows the manual" ||
+    head -n 12 "$root/tmp/man" | sed 's/^/    /'
+
 
 in_root dpkg-query -L trapezoid-report >"$root/tmp/files"
 in_root apt-get purge -y trapezoid-report >/dev/null 2>&1
