@@ -34,16 +34,22 @@ elf)
     feature "RELRO" '^ +GNU_RELRO '
     feature "bound at start-up (BIND_NOW)" '\(FLAGS\) +BIND_NOW'
     feature "stack not executable" '^ +GNU_STACK +(0x[0-9a-f]+ +){5}RW '
-    # In a static binary the C library's own code calls the stack protector
-    # and the checked functions, so look at main's code itself (GNU objdump,
-    # or llvm-objdump, which names the option differently).
-    "$objdump" -d --disassemble=main "$binary" >"$work/main" 2>/dev/null ||
-        "$objdump" -d --disassemble-symbols=main "$binary" >"$work/main"
-    feature "main keeps a stack canary" '<__stack_chk_fail(_local)?(@plt)?>' "$work/main"
+    # In a dynamic binary the stack protector and the checked printf are
+    # imported symbols, called from the program's own code only. In a
+    # static one the C library's code calls them too, so look at main's
+    # code itself (GNU objdump, or llvm-objdump, which names the option
+    # differently).
+    if grep -q '^ *INTERP ' "$work/dump"; then
+        "$readelf" -W --dyn-syms "$binary" >"$work/main"
+    else
+        "$objdump" -d --disassemble=main "$binary" >"$work/main" 2>/dev/null ||
+            "$objdump" -d --disassemble-symbols=main "$binary" >"$work/main"
+    fi
+    feature "main keeps a stack canary" '[< ]__stack_chk_fail(_local)?(@|>|$)' "$work/main"
     # glibc's checked printf needs GCC's __builtin_va_arg_pack; under Clang
     # _FORTIFY_SOURCE has no call in this program to check.
     if [ "${TRAPEZOID_CXX_COMPILER_ID:-}" = GNU ]; then
-        feature "main calls the checked printf (_FORTIFY_SOURCE)" '<_*printf_chk(@plt)?>' "$work/main"
+        feature "main calls the checked printf (_FORTIFY_SOURCE)" '[< ]_*printf_chk(@|>|$)' "$work/main"
     else
         echo "skip _FORTIFY_SOURCE: glibc checks printf only when built by GCC"
     fi
