@@ -25,9 +25,11 @@ for document in README manual; do
 done
 
 require mandoc
-# mandoc also reports pages that the manual refers to but that this machine
-# lacks ("mandoc.db lacks ..."): a fact about the machine, not the manual.
-mandoc -Tlint "$manual" 2>&1 | grep -v 'mandoc\.db lacks' >"$work/lint"
+# mandoc also reports the pages that SEE ALSO names but this machine lacks
+# ("referenced manual not found", "mandoc.db lacks"): facts about the
+# machine, not the manual.
+mandoc -Tlint "$manual" 2>&1 |
+    grep -v -e 'referenced manual not found' -e 'mandoc\.db lacks' >"$work/lint"
 if [ -s "$work/lint" ]; then
     fail "mandoc -Tlint finds:"
     sed 's/^/    /' "$work/lint"
