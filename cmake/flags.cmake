@@ -72,17 +72,16 @@ string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" trapezoid_report_processor)
 set(hardening_compile "")
 set(hardening_link "")
 set(always_link "")
-set(static_link "")
 
 if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
     # MSVC and clang-cl. The linker's defaults give ASLR (with high entropy)
     # and DEP; /guard:cf adds control-flow guard.
-    probe_compile(warnings /W4 /permissive-)
+    probe_compile(common_compile /W4 /permissive-)
     set(werror /WX)
     hardening_feature(compile "control-flow guard (/guard:cf)" /guard:cf)
     hardening_feature(link "control-flow guard (/guard:cf)" LINKER:/guard:cf)
 else()
-    probe_compile(warnings
+    probe_compile(common_compile
         -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
         -Wdouble-promotion -Wold-style-cast -Wcast-qual -Wformat=2 -Wundef
         -Wfloat-equal -Wnon-virtual-dtor -Woverloaded-virtual)
@@ -92,7 +91,7 @@ else()
     # folders build the same bytes.
     probe_compile(prefix_map
         "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
-    list(APPEND warnings ${prefix_map})
+    list(APPEND common_compile ${prefix_map})
 
     if(MINGW)
         # A stock Windows has no MinGW runtime DLLs: link them in statically
@@ -125,27 +124,33 @@ else()
             # --as-needed keeps the C++ runtime, which the program never
             # calls into, out of the libraries loaded at start-up.
             probe_link(always_link LINKER:--as-needed)
-            # A static position-independent executable needs no shared
-            # library at all, so it runs on any Linux whatever its C library.
-            probe_link(static_link -static-pie)
         endif()
     endif()
+endif()
+
+# A static position-independent executable needs no shared library at all,
+# so a release for Linux runs on any Linux, whatever its C library. Other
+# systems keep their C library shared, as their ABI expects.
+set(static_link "")
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    probe_link(static_link -static-pie)
 endif()
 
 if(trapezoid_report_missing)
     list(JOIN trapezoid_report_missing ", " missing)
     message(STATUS "trapezoid_report: this toolchain lacks: ${missing}")
 endif()
-if(NOT MINGW AND NOT APPLE AND NOT MSVC AND NOT static_link)
-    message(STATUS "trapezoid_report: -static-pie refused; release builds link dynamically")
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT static_link)
+    message(WARNING "trapezoid_report: -static-pie is refused (is the static C library "
+        "installed?): optimised builds link dynamically, and their tests fail")
 endif()
 
 # trapezoid_report_apply_flags(TARGET [DYNAMIC]): warnings for every build;
-# hardening for optimised ones, which also link statically where -static-pie
+# hardening for optimised ones, which on Linux also link with -static-pie
 # is accepted, unless DYNAMIC is given or sanitizers are on.
 function(trapezoid_report_apply_flags target)
     set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
-    target_compile_options(${target} PRIVATE ${warnings}
+    target_compile_options(${target} PRIVATE ${common_compile}
         $<$<BOOL:${TRAPEZOID_REPORT_WARNINGS_AS_ERRORS}>:${werror}>)
     target_link_options(${target} PRIVATE ${always_link})
 
