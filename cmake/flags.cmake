@@ -147,7 +147,7 @@ endif()
 
 # trapezoid_report_apply_flags(TARGET [DYNAMIC]): warnings for every build;
 # hardening for optimised ones, which on Linux also link with -static-pie
-# is accepted, unless DYNAMIC is given or sanitizers are on.
+# unless DYNAMIC is given or sanitizers are on.
 function(trapezoid_report_apply_flags target)
     set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
     target_compile_options(${target} PRIVATE ${common_compile}
