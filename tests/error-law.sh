@@ -7,7 +7,7 @@
 # A wrong step, a wrong weight or a sum over the wrong nodes breaks it.
 . "$(dirname "$0")/lib.sh"
 
-command -v bc >/dev/null || skip "GNU bc is not installed"
+require bc
 
 run
 T=$(tr -d '\r' <"$work/stdout" | sed -n 2p)

@@ -5,7 +5,7 @@
 # few units in the last place prints the same digits.
 . "$(dirname "$0")/lib.sh"
 
-command -v bc >/dev/null || skip "GNU bc is not installed"
+require bc
 
 run
 if [ "$status" -ne 0 ]; then
