@@ -21,30 +21,19 @@ else()
     set(trapezoid_report_strict_probe -Werror)
 endif()
 
-# probe_compile(OUT FLAG...): OUT is the list of the FLAGs that the compiler
-# accepts, one probe each.
-function(probe_compile out)
+# probe(compile|link OUT FLAG...): OUT is the list of the FLAGs that the
+# compiler, or the linker (LINKER:... forms too), accepts, one probe each.
+function(probe kind out)
     set(accepted "")
+    set(CMAKE_REQUIRED_FLAGS ${trapezoid_report_strict_probe})
+    set(CMAKE_REQUIRED_QUIET ON)
     foreach(flag IN LISTS ARGN)
-        string(MAKE_C_IDENTIFIER "trapezoid_report_cxx${flag}" var)
-        set(CMAKE_REQUIRED_FLAGS ${trapezoid_report_strict_probe})
-        set(CMAKE_REQUIRED_QUIET ON)
-        check_compiler_flag(CXX "${flag}" ${var})
-        if(${var})
-            list(APPEND accepted "${flag}")
+        string(MAKE_C_IDENTIFIER "trapezoid_report_${kind}${flag}" var)
+        if(kind STREQUAL "compile")
+            check_compiler_flag(CXX "${flag}" ${var})
+        else()
+            check_linker_flag(CXX "${flag}" ${var})
         endif()
-    endforeach()
-    set(${out} "${accepted}" PARENT_SCOPE)
-endfunction()
-
-# probe_link(OUT FLAG...): the same for link options (LINKER:... forms too).
-function(probe_link out)
-    set(accepted "")
-    foreach(flag IN LISTS ARGN)
-        string(MAKE_C_IDENTIFIER "trapezoid_report_link${flag}" var)
-        set(CMAKE_REQUIRED_FLAGS ${trapezoid_report_strict_probe})
-        set(CMAKE_REQUIRED_QUIET ON)
-        check_linker_flag(CXX "${flag}" ${var})
         if(${var})
             list(APPEND accepted "${flag}")
         endif()
@@ -56,11 +45,7 @@ endfunction()
 # flags are all refused is reported as missing.
 set(trapezoid_report_missing "")
 macro(hardening_feature kind name)
-    if(${kind} STREQUAL "compile")
-        probe_compile(feature_flags ${ARGN})
-    else()
-        probe_link(feature_flags ${ARGN})
-    endif()
+    probe(${kind} feature_flags ${ARGN})
     if(feature_flags)
         list(APPEND hardening_${kind} ${feature_flags})
     else()
@@ -76,12 +61,12 @@ set(always_link "")
 if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
     # MSVC and clang-cl. The linker's defaults give ASLR (with high entropy)
     # and DEP; /guard:cf adds control-flow guard.
-    probe_compile(common_compile /W4 /permissive-)
+    probe(compile common_compile /W4 /permissive-)
     set(werror /WX)
     hardening_feature(compile "control-flow guard (/guard:cf)" /guard:cf)
     hardening_feature(link "control-flow guard (/guard:cf)" LINKER:/guard:cf)
 else()
-    probe_compile(common_compile
+    probe(compile common_compile
         -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
         -Wdouble-promotion -Wold-style-cast -Wcast-qual -Wformat=2 -Wundef
         -Wfloat-equal -Wnon-virtual-dtor -Woverloaded-virtual)
@@ -89,7 +74,7 @@ else()
 
     # No build path reaches the binary, so that two checkouts in different
     # folders build the same bytes.
-    probe_compile(prefix_map
+    probe(compile prefix_map
         "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
     list(APPEND common_compile ${prefix_map})
 
@@ -97,7 +82,7 @@ else()
         # A stock Windows has no MinGW runtime DLLs: link them in statically
         # so that the .exe imports only KERNEL32 and the C runtime. No
         # timestamp in the PE header, so that a rebuild is bit for bit.
-        probe_link(always_link -static LINKER:--no-insert-timestamp)
+        probe(link always_link -static LINKER:--no-insert-timestamp)
         hardening_feature(link "ASLR (--dynamicbase)" LINKER:--dynamicbase)
         hardening_feature(link "DEP (--nxcompat)" LINKER:--nxcompat)
         hardening_feature(link "64-bit ASLR (--high-entropy-va)" LINKER:--high-entropy-va)
@@ -123,7 +108,7 @@ else()
             hardening_feature(link "BIND_NOW" LINKER:-z,now)
             # --as-needed keeps the C++ runtime, which the program never
             # calls into, out of the libraries loaded at start-up.
-            probe_link(always_link LINKER:--as-needed)
+            probe(link always_link LINKER:--as-needed)
         endif()
     endif()
 endif()
@@ -133,7 +118,19 @@ endif()
 # systems keep their C library shared, as their ABI expects.
 set(static_link "")
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    probe_link(static_link -static-pie)
+    probe(link static_link -static-pie)
+endif()
+
+# Every build is position-independent; optimised ones link as -static-pie
+# where they link statically, so -pie is kept apart.
+if(-fPIE IN_LIST hardening_compile)
+    list(REMOVE_ITEM hardening_compile -fPIE)
+    list(APPEND common_compile -fPIE)
+endif()
+set(pie_link "")
+if(-pie IN_LIST hardening_link)
+    list(REMOVE_ITEM hardening_link -pie)
+    set(pie_link -pie)
 endif()
 
 if(trapezoid_report_missing)
@@ -151,31 +148,16 @@ endif()
 function(trapezoid_report_apply_flags target)
     set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
     target_compile_options(${target} PRIVATE ${common_compile}
-        $<$<BOOL:${TRAPEZOID_REPORT_WARNINGS_AS_ERRORS}>:${werror}>)
+        $<$<BOOL:${TRAPEZOID_REPORT_WARNINGS_AS_ERRORS}>:${werror}>
+        "$<${optimised}:${hardening_compile}>")
     target_link_options(${target} PRIVATE ${always_link})
 
-    # -fPIE goes to every build, -pie (or -static-pie) to the link.
-    list(FIND hardening_compile -fPIE pie_index)
-    if(pie_index GREATER_EQUAL 0)
-        target_compile_options(${target} PRIVATE -fPIE)
-    endif()
-    set(release_compile ${hardening_compile})
-    list(REMOVE_ITEM release_compile -fPIE)
-    target_compile_options(${target} PRIVATE "$<${optimised}:${release_compile}>")
-
-    set(release_link ${hardening_link})
-    set(debug_link "")
-    if(-pie IN_LIST hardening_link)
-        list(REMOVE_ITEM release_link -pie)
-        set(debug_link -pie)
-        if(static_link AND NOT "DYNAMIC" IN_LIST ARGN AND NOT TRAPEZOID_REPORT_SANITIZERS)
-            list(APPEND release_link ${static_link})
-        else()
-            list(APPEND release_link -pie)
-        endif()
+    set(release_link ${hardening_link} ${pie_link})
+    if(pie_link AND static_link AND NOT "DYNAMIC" IN_LIST ARGN AND NOT TRAPEZOID_REPORT_SANITIZERS)
+        set(release_link ${hardening_link} ${static_link})
     endif()
     target_link_options(${target} PRIVATE
-        "$<${optimised}:${release_link}>" "$<$<NOT:${optimised}>:${debug_link}>")
+        "$<${optimised}:${release_link}>" "$<$<NOT:${optimised}>:${pie_link}>")
 
     if(TRAPEZOID_REPORT_SANITIZERS)
         set(sanitize -fsanitize=${TRAPEZOID_REPORT_SANITIZERS} -fno-sanitize-recover=all

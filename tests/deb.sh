@@ -6,17 +6,9 @@
 # reports nothing above info.
 . "$(dirname "$0")/lib.sh"
 
-cpack=${TRAPEZOID_CPACK:?}
-build=${TRAPEZOID_BUILD_DIR:?}
 require dpkg-deb lintian
-
-if ! (cd "$work" && "$cpack" -G DEB -C "${TRAPEZOID_BUILD_TYPE:?}" --config "$build/CPackConfig.cmake" -B "$work/package") \
-    >"$work/cpack.log" 2>&1; then
-    echo "FAIL cpack -G DEB:"
-    sed 's/^/    /' "$work/cpack.log"
-    exit 1
-fi
-deb=$(find "$work/package" -maxdepth 1 -name '*.deb')
+make_package DEB
+deb=$package
 name=$(basename "$deb")
 
 # field NAME PATTERN: the control field NAME matches PATTERN.
@@ -52,11 +44,7 @@ if stripped "$work/root/usr/bin/trapezoid_report"; then
 else
     fail "the packaged program keeps its symbol table"
 fi
-if (cd "$work/package" && sha256sum -c --status "$name.sha256"); then
-    pass "$name.sha256 checks out"
-else
-    fail "no $name.sha256, or sha256sum -c rejects it"
-fi
+check_checksum "$deb"
 
 # lintian: nothing above info (pedantic and experimental tags are not
 # shown). Running as root earns a remark that is no tag.

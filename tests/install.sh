@@ -7,9 +7,7 @@
 . "$(dirname "$0")/lib.sh"
 
 cmake=${TRAPEZOID_CMAKE:?}
-cpack=${TRAPEZOID_CPACK:?}
 build=${TRAPEZOID_BUILD_DIR:?}
-generator=${TRAPEZOID_ARCHIVE_GENERATOR:?}
 launcher=("${program[@]:0:${#program[@]}-1}")
 name=$(basename "$binary")
 if [ "$(binary_format)" = pe ]; then
@@ -42,47 +40,38 @@ else
     sed 's/^/    /' "$work/install.log"
 fi
 
-if (cd "$work" && "$cpack" -G "$generator" -C "${TRAPEZOID_BUILD_TYPE:?}" --config "$build/CPackConfig.cmake" -B "$work/package") \
-    >"$work/cpack.log" 2>&1; then
-    archive=$(find "$work/package" -maxdepth 1 -type f \( -name '*.tar.gz' -o -name '*.zip' \))
-    top=$(basename "$archive" | sed 's/\.tar\.gz$//; s/\.zip$//')
-    "$cmake" -E tar tf "$archive" >"$work/members"
-    # Every member lies under the one top folder, named as the archive.
-    if grep -qv "^$top/" "$work/members"; then
-        fail "members outside $top/: $(grep -v "^$top/" "$work/members" | head -n 3 | tr '\n' ' ')"
-    else
-        pass "$(basename "$archive") opens to one folder, $top/"
-    fi
-    mkdir "$work/unpacked"
-    (cd "$work/unpacked" && "$cmake" -E tar xf "$archive")
-    (cd "$work/unpacked/$top" && find . -type f | sed 's|^\./||') >"$work/packaged"
-    check_files "$(basename "$archive") holds the program, manual, README and LICENSE" "$work/packaged"
-
-    require "${TRAPEZOID_OBJDUMP:-objdump}" "${TRAPEZOID_READELF:-readelf}" strings
-    packaged_binary=$work/unpacked/$top/$(grep -x "\(bin/\)\?$name" "$work/want-files")
-    if stripped "$packaged_binary"; then
-        pass "the packaged program is stripped"
-    else
-        fail "the packaged program keeps its symbol table"
-    fi
-    if [ "$(binary_format)" = pe ]; then
-        # The version resource, whose strings are UTF-16: what Windows
-        # shows in the file's Properties.
-        strings -el "$packaged_binary" >"$work/resource"
-        for key in ProductName ProductVersion FileDescription LegalCopyright; do
-            value=$(grep -A1 -x "$key" "$work/resource" | sed -n 2p)
-            if [ -n "$value" ]; then pass "version resource: $key $value"; else fail "no $key in the version resource"; fi
-        done
-        grep -A1 -x ProductVersion "$work/resource" | grep -qx "${TRAPEZOID_VERSION:?}" ||
-            fail "the resource's ProductVersion is not the project's version, $TRAPEZOID_VERSION"
-    fi
-    if [ -f "$archive.sha256" ] && (cd "$work/package" && sha256sum -c --status "$archive.sha256"); then
-        pass "$(basename "$archive").sha256 checks out"
-    else
-        fail "no $(basename "$archive").sha256, or sha256sum -c rejects it"
-    fi
+make_package "${TRAPEZOID_ARCHIVE_GENERATOR:?}"
+archive=$package
+top=$(basename "$archive" | sed 's/\.tar\.gz$//; s/\.zip$//')
+"$cmake" -E tar tf "$archive" >"$work/members"
+# Every member lies under the one top folder, named as the archive.
+if grep -qv "^$top/" "$work/members"; then
+    fail "members outside $top/: $(grep -v "^$top/" "$work/members" | head -n 3 | tr '\n' ' ')"
 else
-    fail "cpack:"
-    sed 's/^/    /' "$work/cpack.log"
+    pass "$(basename "$archive") opens to one folder, $top/"
 fi
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && "$cmake" -E tar xf "$archive")
+(cd "$work/unpacked/$top" && find . -type f | sed 's|^\./||') >"$work/packaged"
+check_files "$(basename "$archive") holds the program, manual, README and LICENSE" "$work/packaged"
+
+require "${TRAPEZOID_OBJDUMP:-objdump}" "${TRAPEZOID_READELF:-readelf}" strings
+packaged_binary=$work/unpacked/$top/$(grep -x "\(bin/\)\?$name" "$work/want-files")
+if stripped "$packaged_binary"; then
+    pass "the packaged program is stripped"
+else
+    fail "the packaged program keeps its symbol table"
+fi
+if [ "$(binary_format)" = pe ]; then
+    # The version resource, whose strings are UTF-16: what Windows
+    # shows in the file's Properties.
+    strings -el "$packaged_binary" >"$work/resource"
+    for key in ProductName ProductVersion FileDescription LegalCopyright; do
+        value=$(grep -A1 -x "$key" "$work/resource" | sed -n 2p)
+        if [ -n "$value" ]; then pass "version resource: $key $value"; else fail "no $key in the version resource"; fi
+    done
+    grep -A1 -x ProductVersion "$work/resource" | grep -qx "${TRAPEZOID_VERSION:?}" ||
+        fail "the resource's ProductVersion is not the project's version, $TRAPEZOID_VERSION"
+fi
+check_checksum "$archive"
 finish

@@ -31,25 +31,27 @@ fail() {
     failures=$((failures + 1))
 }
 
-# binary_format: pe or elf, read from the program binary's magic number.
+# binary_format [FILE]: pe or elf, read from the magic number of FILE
+# (default: the program binary).
 binary_format() {
-    case $(head -c 4 "$binary" | od -An -c | tr -d ' ') in
+    case $(head -c 4 "${1:-$binary}" | od -An -c | tr -d ' ') in
     MZ*) echo pe ;;
     177ELF) echo elf ;;
     *) echo unknown ;;
     esac
 }
 
-# skip WHY: the test does not apply to this build, by design.
 # stripped FILE: FILE has no symbol table (an ELF .symtab section, or a PE
 # COFF symbol table).
 stripped() {
-    case $(head -c 4 "$1" | od -An -c | tr -d ' ') in
-    MZ*) "${TRAPEZOID_OBJDUMP:-objdump}" -t "$1" 2>&1 | grep -q 'no symbols' ;;
-    *) ! "${TRAPEZOID_READELF:-readelf}" -SW "$1" | grep -q ' \.symtab ' ;;
-    esac
+    if [ "$(binary_format "$1")" = pe ]; then
+        "${TRAPEZOID_OBJDUMP:-objdump}" -t "$1" 2>&1 | grep -q 'no symbols'
+    else
+        ! "${TRAPEZOID_READELF:-readelf}" -SW "$1" | grep -q ' \.symtab '
+    fi
 }
 
+# skip WHY: the test does not apply to this build, by design.
 skip() {
     echo "skipped: $*"
     exit 77
@@ -143,6 +145,32 @@ check() {
         fi
     done
     if $ok; then pass "$name"; else fail "$name"; fi
+}
+
+# make_package GENERATOR: makes the build's package with CPack's GENERATOR
+# in $work/package and sets `package` to its path; if cpack fails, so does
+# the test, with cpack's log.
+make_package() {
+    if ! (cd "$work" && "${TRAPEZOID_CPACK:?}" -G "$1" -C "${TRAPEZOID_BUILD_TYPE:?}" \
+        --config "${TRAPEZOID_BUILD_DIR:?}/CPackConfig.cmake" -B "$work/package") \
+        >"$work/cpack.log" 2>&1; then
+        echo "FAIL cpack -G $1:"
+        sed 's/^/    /' "$work/cpack.log"
+        exit 1
+    fi
+    package=$(find "$work/package" -maxdepth 1 -type f ! -name '*.sha256')
+}
+
+# check_checksum FILE: FILE.sha256 stands beside FILE, and sha256sum -c
+# accepts it.
+check_checksum() {
+    local name
+    name=$(basename "$1")
+    if [ -f "$1.sha256" ] && (cd "$(dirname "$1")" && sha256sum -c --status "$name.sha256"); then
+        pass "$name.sha256 checks out"
+    else
+        fail "no $name.sha256, or sha256sum -c rejects it"
+    fi
 }
 
 # check_report CASE: the last run wrote the report, nothing else, status 0.
