@@ -1,18 +1,19 @@
 # Compiler warnings, hardening, linkage and sanitizers: every build flag of
 # the project is set here and nowhere else.
 #
-# No flag is chosen by guessing the platform: each is probed, and used only
-# where the compiler or linker accepts it. The probes run with warnings as
-# errors, so that a flag the compiler merely ignores ("argument unused during
-# compilation") counts as refused. Where a flag's form differs (MSVC's /W4,
-# MinGW's PE linker, Apple's ld64) the branch is on the toolchain, and a
-# hardening feature that this toolchain lacks is named at configure time.
+# Every flag is probed, and used only where the compiler or linker accepts
+# it. The probes run with warnings as errors, so that a flag the compiler
+# merely ignores ("argument unused during compilation") counts as refused.
+# Where a flag's form differs (MSVC's /W4, MinGW's PE linker, Apple's ld64)
+# the branch is on the toolchain; static linking is tried on Linux alone.
+# A hardening feature that this toolchain lacks is named at configure time.
 
 option(TRAPEZOID_REPORT_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 set(TRAPEZOID_REPORT_SANITIZERS "" CACHE STRING
     "Sanitizers to build with, as for -fsanitize= (e.g. address,undefined)")
 
 include(CheckCompilerFlag)
+include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 
 if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
@@ -21,9 +22,10 @@ else()
     set(trapezoid_report_strict_probe -Werror)
 endif()
 
-# probe(compile|link OUT FLAG...): OUT is the list of the FLAGs that the
-# compiler, or the linker (LINKER:... forms too), accepts, one probe each.
-function(probe kind out)
+# trapezoid_report_probe(compile|link OUT FLAG...): OUT is the list of the
+# FLAGs that the compiler, or the linker (LINKER:... forms too), accepts,
+# one probe each.
+function(trapezoid_report_probe kind out)
     set(accepted "")
     set(CMAKE_REQUIRED_FLAGS ${trapezoid_report_strict_probe})
     set(CMAKE_REQUIRED_QUIET ON)
@@ -41,11 +43,38 @@ function(probe kind out)
     set(${out} "${accepted}" PARENT_SCOPE)
 endfunction()
 
+# trapezoid_report_fortify(): _FORTIFY_SOURCE at the highest level that the
+# compiler and C library give without a warning. Level 3 needs GCC 12 or
+# Clang with __builtin_dynamic_object_size, and glibc 2.34 or later; glibc
+# warns ("treated like 2") where it cannot have it. The headers check the
+# level only with the optimiser on, so the probe compiles at -O2.
+macro(trapezoid_report_fortify)
+    set(fortify "")
+    foreach(level IN ITEMS 3 2)
+        set(CMAKE_REQUIRED_FLAGS
+            "${trapezoid_report_strict_probe} -O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level}")
+        set(CMAKE_REQUIRED_QUIET ON)
+        check_cxx_source_compiles("#include <cstdio>\nint main() { return std::puts(\"1\") < 0; }"
+            trapezoid_report_fortify_${level})
+        unset(CMAKE_REQUIRED_FLAGS)
+        unset(CMAKE_REQUIRED_QUIET)
+        if(trapezoid_report_fortify_${level})
+            set(fortify -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level})
+            break()
+        endif()
+    endforeach()
+    if(fortify)
+        list(APPEND hardening_compile ${fortify})
+    else()
+        list(APPEND trapezoid_report_missing "_FORTIFY_SOURCE")
+    endif()
+endmacro()
+
 # Hardening features, each with the flags that give it; a feature whose
 # flags are all refused is reported as missing.
 set(trapezoid_report_missing "")
-macro(hardening_feature kind name)
-    probe(${kind} feature_flags ${ARGN})
+macro(trapezoid_report_hardening_feature kind name)
+    trapezoid_report_probe(${kind} feature_flags ${ARGN})
     if(feature_flags)
         list(APPEND hardening_${kind} ${feature_flags})
     else()
@@ -61,12 +90,12 @@ set(always_link "")
 if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
     # MSVC and clang-cl. The linker's defaults give ASLR (with high entropy)
     # and DEP; /guard:cf adds control-flow guard.
-    probe(compile common_compile /W4 /permissive-)
+    trapezoid_report_probe(compile common_compile /W4 /permissive-)
     set(werror /WX)
-    hardening_feature(compile "control-flow guard (/guard:cf)" /guard:cf)
-    hardening_feature(link "control-flow guard (/guard:cf)" LINKER:/guard:cf)
+    trapezoid_report_hardening_feature(compile "control-flow guard (/guard:cf)" /guard:cf)
+    trapezoid_report_hardening_feature(link "control-flow guard (/guard:cf)" LINKER:/guard:cf)
 else()
-    probe(compile common_compile
+    trapezoid_report_probe(compile common_compile
         -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
         -Wdouble-promotion -Wold-style-cast -Wcast-qual -Wformat=2 -Wundef
         -Wfloat-equal -Wnon-virtual-dtor -Woverloaded-virtual)
@@ -74,7 +103,7 @@ else()
 
     # No build path reaches the binary, so that two checkouts in different
     # folders build the same bytes.
-    probe(compile prefix_map
+    trapezoid_report_probe(compile prefix_map
         "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
     list(APPEND common_compile ${prefix_map})
 
@@ -82,33 +111,38 @@ else()
         # A stock Windows has no MinGW runtime DLLs: link them in statically
         # so that the .exe imports only KERNEL32 and the C runtime. No
         # timestamp in the PE header, so that a rebuild is bit for bit.
-        probe(link always_link -static LINKER:--no-insert-timestamp)
-        hardening_feature(link "ASLR (--dynamicbase)" LINKER:--dynamicbase)
-        hardening_feature(link "DEP (--nxcompat)" LINKER:--nxcompat)
-        hardening_feature(link "64-bit ASLR (--high-entropy-va)" LINKER:--high-entropy-va)
+        trapezoid_report_probe(link always_link -static LINKER:--no-insert-timestamp)
+        trapezoid_report_hardening_feature(link "ASLR (--dynamicbase)" LINKER:--dynamicbase)
+        trapezoid_report_hardening_feature(link "DEP (--nxcompat)" LINKER:--nxcompat)
+        trapezoid_report_hardening_feature(link "64-bit ASLR (--high-entropy-va)" LINKER:--high-entropy-va)
+        # The canary's code lives in GCC's libssp, which the compiler
+        # driver links only when it sees the flag on the link line too.
+        trapezoid_report_hardening_feature(compile "stack protector" -fstack-protector-strong)
+        if(-fstack-protector-strong IN_LIST hardening_compile)
+            list(APPEND hardening_link -fstack-protector-strong)
+        endif()
+        trapezoid_report_fortify()
     else()
-        # _FORTIFY_SOURCE works only with the optimiser on; the C library
-        # decides what it checks, so there is nothing to probe.
-        list(APPEND hardening_compile -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3)
-        hardening_feature(compile "stack protector" -fstack-protector-strong)
-        hardening_feature(compile "stack clash protection" -fstack-clash-protection)
+        trapezoid_report_fortify()
+        trapezoid_report_hardening_feature(compile "stack protector" -fstack-protector-strong)
+        trapezoid_report_hardening_feature(compile "stack clash protection" -fstack-clash-protection)
         if(trapezoid_report_processor MATCHES "^(x86_64|amd64|x64|i[3-6]86|x86)$")
-            hardening_feature(compile "control-flow protection (CET)" -fcf-protection=full)
+            trapezoid_report_hardening_feature(compile "control-flow protection (CET)" -fcf-protection=full)
         elseif(trapezoid_report_processor MATCHES "^(aarch64|arm64)")
-            hardening_feature(compile "branch protection (PAC, BTI)" -mbranch-protection=standard)
+            trapezoid_report_hardening_feature(compile "branch protection (PAC, BTI)" -mbranch-protection=standard)
         endif()
         if(NOT APPLE)
             # ELF: position-independent, a non-executable stack, and a GOT
             # made read-only once bound at start-up. Apple's ld64 knows
             # none of these options; its executables are PIE already.
-            hardening_feature(compile "position-independent code" -fPIE)
-            hardening_feature(link "position-independent executable" -pie)
-            hardening_feature(link "non-executable stack" LINKER:-z,noexecstack)
-            hardening_feature(link "RELRO" LINKER:-z,relro)
-            hardening_feature(link "BIND_NOW" LINKER:-z,now)
+            trapezoid_report_hardening_feature(compile "position-independent code" -fPIE)
+            trapezoid_report_hardening_feature(link "position-independent executable" -pie)
+            trapezoid_report_hardening_feature(link "non-executable stack" LINKER:-z,noexecstack)
+            trapezoid_report_hardening_feature(link "RELRO" LINKER:-z,relro)
+            trapezoid_report_hardening_feature(link "BIND_NOW" LINKER:-z,now)
             # --as-needed keeps the C++ runtime, which the program never
             # calls into, out of the libraries loaded at start-up.
-            probe(link always_link LINKER:--as-needed)
+            trapezoid_report_probe(link always_link LINKER:--as-needed)
         endif()
     endif()
 endif()
@@ -118,7 +152,7 @@ endif()
 # systems keep their C library shared, as their ABI expects.
 set(static_link "")
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    probe(link static_link -static-pie)
+    trapezoid_report_probe(link static_link -static-pie)
 endif()
 
 # Every build is position-independent; optimised ones link as -static-pie
@@ -132,6 +166,59 @@ if(-pie IN_LIST hardening_link)
     list(REMOVE_ITEM hardening_link -pie)
     set(pie_link -pie)
 endif()
+
+# Control-flow marking (x86 IBT and SHSTK, aarch64 BTI and PAC) is in force
+# only if every object linked into the program carries it: where one does
+# not, as the start files of some C libraries do not, the linker drops the
+# program's GNU property note without a word. So a small program is linked
+# as the real one is, statically and dynamically, and its note read back.
+set(cfi_note "")
+if(-fcf-protection=full IN_LIST hardening_compile)
+    set(cfi_note "x86 feature: IBT, SHSTK")
+elseif(-mbranch-protection=standard IN_LIST hardening_compile)
+    set(cfi_note "AArch64 feature: BTI, PAC")
+endif()
+set(cfi_linkages dynamic)
+if(static_link)
+    list(APPEND cfi_linkages static)
+endif()
+foreach(linkage IN LISTS cfi_linkages)
+    if(NOT cfi_note)
+        break()
+    endif()
+    if(NOT DEFINED trapezoid_report_cfi_${linkage})
+        if(linkage STREQUAL "static")
+            set(link ${always_link} ${hardening_link} ${static_link})
+        else()
+            set(link ${always_link} ${hardening_link} ${pie_link})
+        endif()
+        set(probe_dir ${PROJECT_BINARY_DIR}/CMakeFiles/trapezoid_report_cfi)
+        file(WRITE ${probe_dir}/main.cpp "int main() { return 0; }\n")
+        try_compile(linked ${probe_dir}/${linkage} ${probe_dir}/main.cpp
+            COMPILE_DEFINITIONS ${common_compile} ${hardening_compile}
+            LINK_OPTIONS ${link}
+            COPY_FILE ${probe_dir}/${linkage}.out)
+        set(notes "")
+        if(linked AND CMAKE_READELF)
+            execute_process(COMMAND ${CMAKE_READELF} -nW ${probe_dir}/${linkage}.out
+                OUTPUT_VARIABLE notes ERROR_QUIET)
+        endif()
+        string(FIND "${notes}" "${cfi_note}" at)
+        if(at GREATER -1)
+            set(kept ON)
+        else()
+            set(kept OFF)
+        endif()
+        set(trapezoid_report_cfi_${linkage} ${kept} CACHE INTERNAL
+            "Does a ${linkage}ally linked program keep its control-flow marking?")
+    endif()
+    if(NOT trapezoid_report_cfi_${linkage})
+        string(REGEX REPLACE ".*: " "" marks "${cfi_note}")
+        string(REPLACE ", " " and " marks "${marks}")
+        list(APPEND trapezoid_report_missing
+            "${marks} marking of ${linkage}ally linked programs (an object linked in lacks it)")
+    endif()
+endforeach()
 
 if(trapezoid_report_missing)
     list(JOIN trapezoid_report_missing ", " missing)

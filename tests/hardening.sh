@@ -1,15 +1,25 @@
 # An optimised build is hardened. On Linux: a position-independent
 # executable, full RELRO (a read-only GOT, bound at start-up), a stack that
-# is not executable, and a main that keeps a stack canary and calls
-# _FORTIFY_SOURCE's checked printf. On Windows: ASLR (with high entropy) and
-# DEP. Debug builds go without, and skip. The configuration comes from
-# CTest, so multi-config generators (ctest -C Release) are checked too.
+# is not executable, a main that keeps a stack canary and calls
+# _FORTIFY_SOURCE's checked printf, and control-flow marking in force: main
+# begins at a landing pad (endbr64; paciasp or bti on aarch64), and the
+# linked program's GNU property note keeps the marking (IBT and SHSTK; BTI
+# and PAC). Where configure found that the toolchain loses the note at
+# link, it named that, and the note's case is skipped. On Windows: ASLR
+# (with high entropy), DEP, and a stack canary in main. Debug builds go
+# without, and skip. The configuration comes from CTest, so multi-config
+# generators (ctest -C Release) are checked too.
 . "$(dirname "$0")/lib.sh"
 
 case ${TRAPEZOID_BUILD_TYPE:-} in
 Release | RelWithDebInfo | MinSizeRel) ;;
 *) skip "only optimised builds are hardened; this is a '${TRAPEZOID_BUILD_TYPE:-}' build" ;;
 esac
+
+# lacks FEATURE: configure named FEATURE among what the toolchain lacks.
+lacks() {
+    [[ "|${TRAPEZOID_LACKS:-}|" == *"|$1"* ]]
+}
 
 # feature NAME PATTERN [FILE]: the dump (or FILE) matches PATTERN.
 feature() {
@@ -24,6 +34,8 @@ pe)
     feature "ASLR (DYNAMIC_BASE)" '^[[:space:]]+DYNAMIC_BASE$'
     feature "64-bit ASLR (HIGH_ENTROPY_VA)" '^[[:space:]]+HIGH_ENTROPY_VA$'
     feature "DEP (NX_COMPAT)" '^[[:space:]]+NX_COMPAT$'
+    "$objdump" -d --disassemble=main "$binary" >"$work/main"
+    feature "main keeps a stack canary" '[< ]__stack_chk_(fail|guard)' "$work/main"
     ;;
 elf)
     readelf=${TRAPEZOID_READELF:-readelf}
@@ -39,19 +51,45 @@ elf)
     # static one the C library's code calls them too, so look at main's
     # code itself (GNU objdump, or llvm-objdump, which names the option
     # differently).
+    "$objdump" -d --disassemble=main "$binary" >"$work/main" 2>/dev/null ||
+        "$objdump" -d --disassemble-symbols=main "$binary" >"$work/main"
     if grep -q '^ *INTERP ' "$work/dump"; then
-        "$readelf" -W --dyn-syms "$binary" >"$work/main"
+        "$readelf" -W --dyn-syms "$binary" >"$work/calls"
     else
-        "$objdump" -d --disassemble=main "$binary" >"$work/main" 2>/dev/null ||
-            "$objdump" -d --disassemble-symbols=main "$binary" >"$work/main"
+        cp "$work/main" "$work/calls"
     fi
-    feature "main keeps a stack canary" '[< ]__stack_chk_fail(_local)?(@|>|$)' "$work/main"
+    feature "main keeps a stack canary" '[< ]__stack_chk_fail(_local)?(@|>|$)' "$work/calls"
     # glibc's checked printf needs GCC's __builtin_va_arg_pack; under Clang
     # _FORTIFY_SOURCE has no call in this program to check.
     if [ "${TRAPEZOID_CXX_COMPILER_ID:-}" = GNU ]; then
-        feature "main calls the checked printf (_FORTIFY_SOURCE)" '[< ]_*printf_chk(@|>|$)' "$work/main"
+        feature "main calls the checked printf (_FORTIFY_SOURCE)" '[< ]_*printf_chk(@|>|$)' "$work/calls"
     else
         echo "skip _FORTIFY_SOURCE: glibc checks printf only when built by GCC"
+    fi
+
+    # Control-flow marking: configure names what the toolchain lacks, and
+    # only that is skipped.
+    case $("$readelf" -h "$binary" | sed -n 's/^ *Machine: *//p') in
+    *X86-64*) protection="control-flow protection" note="x86 feature: IBT, SHSTK" ;;
+    AArch64) protection="branch protection" note="AArch64 feature: BTI, PAC" ;;
+    *) protection="" ;;
+    esac
+    marks=${note#*: }
+    marks="${marks/, / and } marking of ${TRAPEZOID_LINKAGE:-dynamic}ally linked programs"
+    if [ -z "$protection" ]; then
+        echo "skip control-flow marking: none is known for this processor"
+    elif lacks "$protection"; then
+        echo "skip control-flow marking: configure found that this compiler lacks $protection"
+    else
+        # The first instruction of main, after objdump's address and bytes.
+        first=$(grep -A1 '<main>:$' "$work/main" | tail -n 1 | cut -f 3)
+        feature "main begins at a landing pad (${first:-nothing})" '^(endbr64|paciasp|bti)' <(echo "$first")
+        if lacks "$marks"; then
+            echo "skip the $note note: configure found that this toolchain lacks $marks"
+        else
+            "$readelf" -nW "$binary" >"$work/notes"
+            feature "the GNU property note: $note" "$note" "$work/notes"
+        fi
     fi
     ;;
 *)

@@ -1,6 +1,7 @@
 # A report that cannot be written ends in status 1 and one line on stderr,
 # never in success: a full device, a closed standard output, a pipe whose
-# reader has gone. On Unix the last raises SIGPIPE, which kills the program
+# reader has gone, a write or a close that fails (made to fail by strace's
+# fault injection, where the program runs natively or under qemu). On Unix the last raises SIGPIPE, which kills the program
 # as it kills any other (status 128 + 13) unless the signal is ignored.
 # Windows has no SIGPIPE: the write fails, and its C runtime names the
 # failure "Invalid argument" (it maps ERROR_NO_DATA, "the pipe is being
@@ -18,6 +19,12 @@ check "stdout is /dev/full" 1 /dev/null "$(expected write-error-full.txt)"
 "${program[@]}" >&- 2>"$work/stderr"
 status=$?
 check "stdout closed" 1 /dev/null "$(expected write-error-closed.txt)"
+
+# The reason is the output's own, even where the error path has other
+# streams to deal with: here standard input is closed too.
+"${program[@]}" <&- >/dev/full 2>"$work/stderr"
+status=$?
+check "stdout is /dev/full, stdin closed" 1 /dev/null "$(expected write-error-full.txt)"
 
 # to_broken_pipe COMMAND...: runs COMMAND with stdout a pipe whose reader
 # has gone. Opening a FIFO for both reading and writing never blocks; once
@@ -48,4 +55,42 @@ if [ "$(binary_format)" = pe ]; then
 else
     check "stdout a pipe with no reader: killed by SIGPIPE" 141 /dev/null /dev/null
 fi
+
+# Fault injection: strace makes one system call on standard output fail
+# with EIO ("Input/output error"), and only that one (-P: calls on that
+# file alone). It follows the program through a launcher (qemu, valgrind),
+# whose calls on standard output are the program's own; a Windows program
+# under Wine makes its calls through wineserver, out of strace's sight.
+if [ "$(binary_format)" = pe ]; then
+    echo "skip fault injection: strace cannot reach a Windows program's calls under Wine"
+    finish
+fi
+require strace script
+# inject CALL FILE: the strace command that fails the first CALL on FILE.
+inject() {
+    echo strace -f -o /dev/null -P "$2" -e trace="$1" -e inject="$1:error=EIO:when=1"
+}
+
+# A failed close: every write went through, and only the close reports
+# the failure, as some file systems do.
+$(inject close "$work/stdout") "${program[@]}" >"$work/stdout" 2>"$work/stderr"
+status=$?
+check "the close of stdout fails" 1 "$(expected report.txt)" "$(expected write-error-io.txt)"
+
+# On a terminal, standard output is line-buffered: line 1 is written on its
+# own, fails, and the lines after it are written. The failure must still
+# count, and keep its reason. script(1) gives the program a terminal, and
+# copies what reaches it (line ends as "\r\n") to its own output.
+printf '%s\r\n%s' 0.6321334193 0.6321205588 >"$work/terminal-lines"
+cat >"$work/on-terminal" <<'SCRIPT'
+stderr=$1
+shift
+exec 2>"$stderr" strace -f -o /dev/null -P "$(readlink /proc/$$/fd/1)" \
+    -e trace=write -e inject=write:error=EIO:when=1 "$@"
+SCRIPT
+SHELL=$BASH script -qec "$(printf '%q ' . "$work/on-terminal" "$work/stderr" "${program[@]}")" \
+    /dev/null </dev/null >"$work/stdout"
+status=$?
+check "stdout a terminal, its first write fails, later ones succeed" 1 \
+    "$work/terminal-lines" "$(expected write-error-io.txt)"
 finish
