@@ -1,7 +1,9 @@
 # Shared by the 64-bit ARM Linux cross builds (aarch64-linux-gnu-gcc.cmake,
 # aarch64-linux-gnu-clang.cmake), which need Debian's g++-aarch64-linux-gnu
-# for the C library and binutils. The tests run the program under qemu-user;
-# its static build (qemu-user-static) can also run in an empty root.
+# for the C library and binutils. The tests run the program under qemu's
+# static user-mode emulator, which can also run in an empty root. Debian 12
+# ships it as qemu-aarch64-static (package qemu-user-static); from Debian 13
+# on, qemu-user's own qemu-aarch64 is static.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
@@ -15,5 +17,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
+find_program(TRAPEZOID_REPORT_QEMU NAMES qemu-aarch64-static qemu-aarch64
+    DOC "qemu's user-mode emulator for aarch64, which the tests run the program under")
+if(NOT TRAPEZOID_REPORT_QEMU)
+    # The tests name what is missing and the packages that hold it.
+    set(TRAPEZOID_REPORT_QEMU qemu-aarch64-static)
+endif()
 # -L: where a dynamically linked (debug) build finds its loader and libc.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/${triple})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TRAPEZOID_REPORT_QEMU} -L /usr/${triple})

@@ -9,9 +9,13 @@ PATH=/usr/local/bin:/usr/bin:/bin
 WINEPREFIX=$prefix
 WINEDEBUG=-all
 # No Mono or Gecko: a console program needs neither, and Wine would offer
-# to download them.
-WINEDLLOVERRIDES="mscoree,mshtml="
+# to download them. No display driver either (X11 or Wayland), nor anything
+# of a desktop session: Wine 10's Wayland driver writes to the program's
+# standard error when it finds no XDG_RUNTIME_DIR, and a console program
+# draws nothing.
+WINEDLLOVERRIDES="mscoree,mshtml=;winex11.drv,winewayland.drv="
 export PATH WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR
 : "${HOME:=$prefix}"
 export HOME
 

@@ -1,23 +1,25 @@
 #!/bin/bash
-# The .deb as a user meets it, on a fresh Debian 12 root (debootstrap
-# --variant=minbase, from the mirror that apt uses here): apt-get installs
-# it and pulls in nothing beyond the C library; trapezoid_report prints
-# the report; man shows the manual; apt-get purge leaves none of its files.
+# The .deb as a user meets it, on a fresh root of this machine's Debian
+# release (debootstrap --variant=minbase, from the mirror that apt uses
+# here): apt-get installs it and pulls in nothing beyond the C library;
+# trapezoid_report prints the report; man shows the manual; apt-get purge
+# leaves none of its files.
 #
 # Needs root, debootstrap and the Debian archive; takes a minute or two.
-# Usage: tests/deb-fresh-root.sh [BUILD-DIR]   (default: build/release,
+# Usage: tests/deb-fresh-root.sh [BUILD-DIR]   (default: build/package,
 # after cmake --workflow --preset package)
 set -uo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
+. tests/fresh-root.sh
+build=${1:-build/package}
 deb=$(find "$build" -maxdepth 1 -name 'trapezoid-report_*.deb' | head -n 1)
 [ -n "$deb" ] || { echo "no .deb in $build: make it with cmake --workflow --preset package" >&2; exit 2; }
-mirror=$(apt-cache policy | awk '$3 ~ /^bookworm\/main$/ { print $2; exit }')
-mirror=${mirror:-http://deb.debian.org/debian}
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$release" ] || { echo "cannot tell this machine's Debian release" >&2; exit 2; }
 
 root=$(mktemp -d /var/tmp/trapezoid-root.XXXXXX)
 cleanup() {
-    umount "$root/proc" 2>/dev/null || true
+    unmount_root "$root"
     rm -rf "$root"
 }
 trap cleanup EXIT
@@ -26,11 +28,8 @@ verdict() { # verdict OK NAME
     if [ "$1" = 0 ]; then echo "ok   $2"; else echo "FAIL $2"; status=1; return 1; fi
 }
 
-echo "debootstrap --variant=minbase bookworm from $mirror"
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 ||
-    { cat "$root.log"; rm -f "$root.log"; exit 1; }
-rm -f "$root.log"
-mount -t proc proc "$root/proc"
+make_root "$release" "$root" || exit 1
+mount_root "$root" || exit 1
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
 cp "$deb" "$root/tmp/"
 name=$(basename "$deb")

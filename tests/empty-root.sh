@@ -16,7 +16,7 @@ inside=(/trapezoid_report)
 if [ "${#program[@]}" -gt 1 ]; then
     emulator=$(command -v "${program[0]}")
     if readelf -lW "$emulator" | grep -q '^ *INTERP '; then
-        missing "a static emulator" "$emulator is linked dynamically; use qemu-user-static"
+        missing "a static emulator" "$emulator is linked dynamically (Debian: apt-get install qemu-user-static on Debian 12, qemu-user from Debian 13 on)"
     fi
     cp "$emulator" "$root/emulator"
     inside=(/emulator /trapezoid_report)

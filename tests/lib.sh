@@ -79,7 +79,7 @@ require() {
         case ${command##*/} in
         bc) package=bc ;;
         wine) package="wine wine64" ;;
-        qemu-*-static) package=qemu-user-static ;;
+        qemu-*) package="qemu-user-static on Debian 12, qemu-user from Debian 13 on" ;;
         valgrind) package=valgrind ;;
         mandoc) package=mandoc ;;
         lintian) package=lintian ;;

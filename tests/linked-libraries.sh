@@ -1,6 +1,8 @@
 # The program loads nothing but the platform's own libraries: on Windows its
-# import table names only KERNEL32 and the C runtime, never a MinGW runtime
-# DLL that a stock Windows lacks. On Linux an optimised build is a static
+# import table names only KERNEL32, the C runtime (msvcrt, or the UCRT where
+# the toolchain targets it) and ADVAPI32, whose random numbers seed the
+# stack protector's canary; never a MinGW runtime DLL that a stock Windows
+# lacks. On Linux an optimised build is a static
 # executable, with no interpreter and no library at all, so that it runs
 # whatever the C library; other builds need only the C library (and libm),
 # never a C++ runtime.
@@ -12,7 +14,7 @@ pe)
     objdump=${TRAPEZOID_OBJDUMP:-x86_64-w64-mingw32-objdump}
     require "$objdump"
     "$objdump" -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p' >"$work/libraries"
-    allowed='^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$'
+    allowed='^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+|advapi32)\.dll$'
     ;;
 elf)
     format="dynamic section"

@@ -17,4 +17,16 @@ figure "line 3, with no line end" "$(tail -c 13 "$report" | od -An -c | tr -d ' 
 
 run
 check_report "the program writes the expected report"
+
+# Windows: the README's way to save the report, through Command Prompt's
+# redirection, keeps its bytes (Windows PowerShell 5.1's would not).
+if [ "$(binary_format)" = pe ]; then
+    mkdir "$work/folder"
+    cp "$binary" "$work/folder/"
+    (cd "$work/folder" && "${program[@]:0:${#program[@]}-1}" cmd /c "trapezoid_report > report.txt") \
+        >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    cp "$work/folder/report.txt" "$work/stdout" 2>/dev/null
+    check_report 'cmd /c "trapezoid_report > report.txt" saves the report'
+fi
 finish

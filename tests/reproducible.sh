@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 build() {
     git clone -q "$source" "$1"
     local preset
-    for preset in release windows; do
+    for preset in package windows; do
         (cd "$1" && cmake --preset "$preset" && cmake --build --preset "$preset" &&
             cpack --preset "$preset") >"$1.log" 2>&1 || {
             cat "$1.log"
@@ -30,7 +30,7 @@ build "$work/second-clone-in-a-longer-folder"
 
 status=0
 packages=0
-for first in "$work"/first/build/{release,windows}/*.{tar.gz,zip,deb,sha256}; do
+for first in "$work"/first/build/{package,windows}/*.{tar.gz,zip,deb,sha256}; do
     [ -e "$first" ] || continue
     packages=$((packages + 1))
     second=$work/second-clone-in-a-longer-folder/${first#"$work"/first/}
@@ -48,7 +48,7 @@ if [ "$packages" -ne 6 ]; then
 fi
 
 # The source package: git's files, and nothing a build left behind.
-(cd "$work/first" && cpack --config build/release/CPackSourceConfig.cmake -B "$work/source") \
+(cd "$work/first" && cpack --config build/package/CPackSourceConfig.cmake -B "$work/source") \
     >"$work/source.log" 2>&1 || { cat "$work/source.log"; exit 1; }
 archive=$(find "$work/source" -maxdepth 1 -name '*.tar.gz')
 cmake -E tar tf "$archive" | grep -v '/$' | cut -d / -f 2- | sort >"$work/packaged"
