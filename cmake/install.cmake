@@ -8,8 +8,9 @@
 #   source .tar.gz    the tracked sources only
 #
 # Packages are stripped, carry a SHA-256 file each, and are the same bytes
-# from every build of one commit: their times come from SOURCE_DATE_EPOCH,
-# which defaults to the date of the commit.
+# from every build of one commit, whoever builds it and with whatever umask:
+# see package-config.cmake.in. Inside another project only the install
+# rules apply; the packages are that project's.
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -22,8 +23,15 @@ if(WIN32)
 else()
     include(GNUInstallDirs)
     install(TARGETS trapezoid_report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
-    install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+    # Not CMAKE_INSTALL_DOCDIR: a parent project that set it first would
+    # have it name its own folder.
+    install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/trapezoid_report
+        COMPONENT program)
     install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+endif()
+
+if(NOT PROJECT_IS_TOP_LEVEL)
+    return()
 endif()
 
 set(CPACK_PACKAGE_NAME trapezoid_report)
@@ -38,6 +46,8 @@ if(WIN32)
     set(CPACK_GENERATOR ZIP)
 else()
     set(CPACK_GENERATOR TGZ)
+    # The static Linux programs are made for one processor each.
+    set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 endif()
 
 if(trapezoid_report_deb)
@@ -59,7 +69,7 @@ if(trapezoid_report_deb)
         COMMAND ${GZIP_EXECUTABLE} -9nc ${deb_out}/changelog.Debian > ${deb_out}/changelog.Debian.gz
         DEPENDS ${manual} ${deb_out}/changelog.Debian
         COMMENT "Compressing the manual and changelog for the .deb")
-    add_custom_target(deb-files ALL
+    add_custom_target(trapezoid_report_deb_files ALL
         DEPENDS ${deb_out}/trapezoid_report.1.gz ${deb_out}/changelog.Debian.gz)
 
     install(TARGETS trapezoid_report_deb RUNTIME DESTINATION bin
@@ -92,24 +102,24 @@ ones, the approximation 0.6321334193, and the exact value 1 - e^(-1),
 0.6321205588. It takes no input and prints the same report on every run.")
 endif()
 
-# The source package: what git tracks, never a build tree.
+# The source package: what git tracks, never a build tree. The patterns
+# are matched against absolute paths, so they are anchored to this tree:
+# a checkout that lies under a folder named build is packaged whole.
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" source_regex "${PROJECT_SOURCE_DIR}")
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "/\\.cache/")
+set(CPACK_SOURCE_IGNORE_FILES "^${source_regex}/\\.git/" "^${source_regex}/build/"
+    "^${source_regex}/\\.cache/")
 
-# SOURCE_DATE_EPOCH: the caller's, else the commit's date.
-set(TRAPEZOID_REPORT_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+# The packages' time, their owners and their permissions are settled when
+# cpack runs (package-config.cmake.in); GNU tar, where there is one, remakes
+# the .tar.gz with root as owner.
 find_package(Git QUIET)
-if(TRAPEZOID_REPORT_SOURCE_DATE_EPOCH STREQUAL "" AND GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-        OUTPUT_VARIABLE TRAPEZOID_REPORT_SOURCE_DATE_EPOCH
-        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-endif()
-if(TRAPEZOID_REPORT_SOURCE_DATE_EPOCH STREQUAL "")
-    message(STATUS "trapezoid_report: no commit date and no SOURCE_DATE_EPOCH: "
-        "packages will carry the time they are made")
-endif()
+find_program(TRAPEZOID_REPORT_TAR NAMES gtar tar)
+find_program(TRAPEZOID_REPORT_GZIP NAMES gzip)
 configure_file(cmake/package-config.cmake.in package-config.cmake @ONLY)
+configure_file(cmake/package-normalise.cmake.in package-normalise.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package-config.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/package-normalise.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/package-normalise.cmake)
 
 include(CPack)

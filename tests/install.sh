@@ -29,7 +29,7 @@ check_files() {
     fi
 }
 
-if "$cmake" --install "$build" --config "${TRAPEZOID_BUILD_TYPE:?}" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
+if "$cmake" --install "$build" ${TRAPEZOID_BUILD_TYPE:+--config "$TRAPEZOID_BUILD_TYPE"} --prefix "$work/prefix" >"$work/install.log" 2>&1; then
     (cd "$work/prefix" && find . -type f | sed 's|^\./||') >"$work/installed"
     check_files "cmake --install installs the program, manual, README and LICENSE" "$work/installed"
     program=("${launcher[@]}" "$work/prefix/$(grep -x "\(bin/\)\?$name" "$work/want-files")")

@@ -151,7 +151,7 @@ check() {
 # in $work/package and sets `package` to its path; if cpack fails, so does
 # the test, with cpack's log.
 make_package() {
-    if ! (cd "$work" && "${TRAPEZOID_CPACK:?}" -G "$1" -C "${TRAPEZOID_BUILD_TYPE:?}" \
+    if ! (cd "$work" && "${TRAPEZOID_CPACK:?}" -G "$1" ${TRAPEZOID_BUILD_TYPE:+-C "$TRAPEZOID_BUILD_TYPE"} \
         --config "${TRAPEZOID_BUILD_DIR:?}/CPackConfig.cmake" -B "$work/package") \
         >"$work/cpack.log" 2>&1; then
         echo "FAIL cpack -G $1:"

@@ -1,0 +1,68 @@
+# Built inside another project (add_subdirectory, as FetchContent does), it
+# configures and builds beside targets and functions of the parent's that
+# would clash with unprefixed names; it installs only the program, its
+# manual and its documents, under its own name, whatever the parent's doc
+# folder; and it adds no test, no CPack set-up and no .deb twin of its own.
+. "$(dirname "$0")/lib.sh"
+
+[ -z "${TRAPEZOID_CROSSCOMPILING:-}" ] ||
+    skip "a cross build; the native builds check the project as a subproject"
+cmake=${TRAPEZOID_CMAKE:?}
+parent=$work/parent
+mkdir "$parent"
+echo "the parent's README" >"$parent/README.md"
+cat >"$parent/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(parent LANGUAGES CXX)
+include(GNUInstallDirs)
+function(probe)
+endfunction()
+function(add_program_test)
+endfunction()
+add_custom_target(format-check)
+add_custom_target(format-fix)
+add_custom_target(deb-files)
+enable_testing()
+add_test(NAME parent-test COMMAND \${CMAKE_COMMAND} -E true)
+install(FILES README.md DESTINATION \${CMAKE_INSTALL_DOCDIR})
+add_subdirectory(${TRAPEZOID_SOURCE_DIR:?} trapezoid_report)
+CMAKE
+
+build=$parent/build
+if "$cmake" -S "$parent" -B "$build" -G "${TRAPEZOID_GENERATOR:?}" \
+    -DCMAKE_CXX_COMPILER="${TRAPEZOID_CXX:?}" -DCMAKE_BUILD_TYPE=Release >"$work/log" 2>&1 &&
+    "$cmake" --build "$build" >>"$work/log" 2>&1; then
+    pass "configures and builds inside a parent project"
+else
+    fail "configure or build inside a parent project:"
+    tail -n 20 "$work/log" | sed 's/^/    /'
+    finish
+fi
+
+program=("${program[@]:0:${#program[@]}-1}" "$build/trapezoid_report/trapezoid_report")
+run
+check_report "the program built there writes the report"
+
+tests=$(cd "$build" && ctest -N | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')
+if [ "$tests" = "parent-test " ]; then pass "adds no tests"; else fail "tests: $tests"; fi
+if [ -e "$build/CPackConfig.cmake" ] || [ -e "$build/trapezoid_report/deb" ]; then
+    fail "sets up CPack or a .deb twin"
+else
+    pass "sets up no CPack and no .deb twin"
+fi
+
+"$cmake" --install "$build" --prefix "$work/prefix" >"$work/log" 2>&1 || {
+    fail "cmake --install:"
+    sed 's/^/    /' "$work/log"
+}
+(cd "$work/prefix" && find . -type f | sed 's|^\./||' | sort) >"$work/installed"
+printf '%s\n' bin/trapezoid_report share/doc/parent/README.md \
+    share/doc/trapezoid_report/LICENSE share/doc/trapezoid_report/README.md \
+    share/man/man1/trapezoid_report.1 >"$work/want"
+if cmp -s "$work/want" "$work/installed"; then
+    pass "installs its own files under its own name, beside the parent's"
+else
+    fail "installed files (< expected, > found):"
+    diff "$work/want" "$work/installed" | sed 's/^/    /'
+fi
+finish
