@@ -81,9 +81,15 @@ elf)
     elif lacks "$protection"; then
         echo "skip control-flow marking: configure found that this compiler lacks $protection"
     else
-        # The first instruction of main, after objdump's address and bytes.
-        first=$(grep -A1 '<main>:$' "$work/main" | tail -n 1 | cut -f 3)
-        feature "main begins at a landing pad (${first:-nothing})" '^(endbr64|paciasp|bti)' <(echo "$first")
+        # The first instruction of main: the last tab-separated field of the
+        # first line after the label (GNU and LLVM objdump alike).
+        first=$(awk -F '\t' 'label && /:/ { print $NF; exit } /<main>:$/ { label = 1 }' "$work/main")
+        if [[ $first =~ ^[[:space:]]*(endbr64|paciasp|bti) ]]; then
+            pass "main begins at a landing pad ($first)"
+        else
+            fail "main begins at a landing pad: '$first', in:"
+            grep -A3 '<main>:$' "$work/main" | sed 's/^/    /'
+        fi
         if lacks "$marks"; then
             echo "skip the $note note: configure found that this toolchain lacks $marks"
         else
