@@ -29,6 +29,19 @@ elf)
         else
             fail "libraries needed: $(tr '\n' ' ' <"$work/libraries")"
         fi
+        # The oldest kernel it runs on is the C library's, in its ABI tag;
+        # the README names it.
+        case $("$readelf" -h "$binary" | sed -n 's/^ *Machine: *//p') in
+        *X86-64*) processor=x86_64 ;;
+        AArch64) processor=aarch64 ;;
+        *) processor=unknown ;;
+        esac
+        kernel=$("$readelf" -n "$binary" | sed -n 's/.*OS: Linux, ABI: \([0-9]*\.[0-9]*\).*/\1/p')
+        if grep -q "$processor Linux $kernel or later" "${TRAPEZOID_README:?}"; then
+            pass "runs on $processor Linux $kernel or later, as the README says"
+        else
+            fail "the README does not say that it runs on $processor Linux ${kernel:-?} or later"
+        fi
         finish
     fi
     # The sanitizer runtimes appear only in the sanitizer build.
