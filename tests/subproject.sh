@@ -31,7 +31,7 @@ CMAKE
 build=$parent/build
 if "$cmake" -S "$parent" -B "$build" -G "${TRAPEZOID_GENERATOR:?}" \
     -DCMAKE_CXX_COMPILER="${TRAPEZOID_CXX:?}" -DCMAKE_BUILD_TYPE=Release >"$work/log" 2>&1 &&
-    "$cmake" --build "$build" >>"$work/log" 2>&1; then
+    "$cmake" --build "$build" --config Release >>"$work/log" 2>&1; then
     pass "configures and builds inside a parent project"
 else
     fail "configure or build inside a parent project:"
@@ -39,7 +39,9 @@ else
     finish
 fi
 
-program=("${program[@]:0:${#program[@]}-1}" "$build/trapezoid_report/trapezoid_report")
+# A multi-config generator puts the program in a folder of its config.
+built=$(find "$build/trapezoid_report" -maxdepth 2 -type f -name trapezoid_report | head -n 1)
+program=("${program[@]:0:${#program[@]}-1}" "$built")
 run
 check_report "the program built there writes the report"
 
@@ -51,7 +53,7 @@ else
     pass "sets up no CPack and no .deb twin"
 fi
 
-"$cmake" --install "$build" --prefix "$work/prefix" >"$work/log" 2>&1 || {
+"$cmake" --install "$build" --config Release --prefix "$work/prefix" >"$work/log" 2>&1 || {
     fail "cmake --install:"
     sed 's/^/    /' "$work/log"
 }
