@@ -28,10 +28,13 @@ install(FILES README.md DESTINATION \${CMAKE_INSTALL_DOCDIR})
 add_subdirectory(${TRAPEZOID_SOURCE_DIR:?} trapezoid_report)
 CMAKE
 
+# The parent builds the configuration under test, with its generator and
+# compiler.
 build=$parent/build
+config=${TRAPEZOID_BUILD_TYPE:-Release}
 if "$cmake" -S "$parent" -B "$build" -G "${TRAPEZOID_GENERATOR:?}" \
-    -DCMAKE_CXX_COMPILER="${TRAPEZOID_CXX:?}" -DCMAKE_BUILD_TYPE=Release >"$work/log" 2>&1 &&
-    "$cmake" --build "$build" --config Release >>"$work/log" 2>&1; then
+    -DCMAKE_CXX_COMPILER="${TRAPEZOID_CXX:?}" -DCMAKE_BUILD_TYPE="$config" >"$work/log" 2>&1 &&
+    "$cmake" --build "$build" --config "$config" >>"$work/log" 2>&1; then
     pass "configures and builds inside a parent project"
 else
     fail "configure or build inside a parent project:"
@@ -53,7 +56,7 @@ else
     pass "sets up no CPack and no .deb twin"
 fi
 
-"$cmake" --install "$build" --config Release --prefix "$work/prefix" >"$work/log" 2>&1 || {
+"$cmake" --install "$build" --config "$config" --prefix "$work/prefix" >"$work/log" 2>&1 || {
     fail "cmake --install:"
     sed 's/^/    /' "$work/log"
 }

@@ -67,8 +67,11 @@ if [ "$(binary_format)" = pe ]; then
 fi
 require strace script
 # inject CALL FILE: the strace command that fails the first CALL on FILE.
+# A traced program cannot be traced again, as LeakSanitizer's check at
+# exit would do, so a sanitizer build runs these cases without it.
 inject() {
-    echo strace -f -o /dev/null -P "$2" -e trace="$1" -e inject="$1:error=EIO:when=1"
+    echo env ASAN_OPTIONS=detect_leaks=0 \
+        strace -f -o /dev/null -P "$2" -e trace="$1" -e inject="$1:error=EIO:when=1"
 }
 
 # A failed close: every write went through, and only the close reports
@@ -85,7 +88,7 @@ printf '%s\r\n%s' 0.6321334193 0.6321205588 >"$work/terminal-lines"
 cat >"$work/on-terminal" <<'SCRIPT'
 stderr=$1
 shift
-exec 2>"$stderr" strace -f -o /dev/null -P "$(readlink /proc/$$/fd/1)" \
+exec 2>"$stderr" env ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P "$(readlink /proc/$$/fd/1)" \
     -e trace=write -e inject=write:error=EIO:when=1 "$@"
 SCRIPT
 SHELL=$BASH script -qec "$(printf '%q ' . "$work/on-terminal" "$work/stderr" "${program[@]}")" \
