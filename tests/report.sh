@@ -11,7 +11,7 @@ figure "expected report is 356 bytes" "$(wc -c <"$report")" 356
 figure "line 1 is 331 bytes with its line end" "$(head -n 1 "$report" | wc -c)" 331
 figure "line 1 holds 66 numbers" "$(head -n 1 "$report" | wc -w)" 66
 figure "line 1 begins" "$(head -n 1 "$report" | cut -c 1-24)" "1.00 0.98 0.97 0.95 0.94"
-figure "line 1 ends" "$(head -n 1 "$report" | rev | cut -c 1-20 | rev)" "0.38 0.37 0.37 39.77"
+figure "line 1 ends" "$(head -n 1 "$report" | tail -c 21 | head -c 20)" "0.38 0.37 0.37 39.77"
 figure "line 2" "$(sed -n 2p "$report")" 0.6321334193
 figure "line 3, with no line end" "$(tail -c 13 "$report" | od -An -c | tr -d ' \n')" '\n0.6321205588'
 
