@@ -20,6 +20,9 @@ debian_mirror() {
 make_root() {
     local release=$1 root=$2 mirror
     mirror=$(debian_mirror)
+    # A root made by mktemp -d is 0700: its users other than root could
+    # reach nothing in it.
+    mkdir -p "$root" && chmod 755 "$root" || return 1
     echo "debootstrap --variant=minbase $release $root $mirror"
     if ! debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.debootstrap.log" 2>&1; then
         tail -n 30 "$root.debootstrap.log"
