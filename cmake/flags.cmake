@@ -43,33 +43,6 @@ function(trapezoid_report_probe kind out)
     set(${out} "${accepted}" PARENT_SCOPE)
 endfunction()
 
-# trapezoid_report_fortify(): _FORTIFY_SOURCE at the highest level that the
-# compiler and C library give without a warning. Level 3 needs GCC 12 or
-# Clang with __builtin_dynamic_object_size, and glibc 2.34 or later; glibc
-# warns ("treated like 2") where it cannot have it. The headers check the
-# level only with the optimiser on, so the probe compiles at -O2.
-macro(trapezoid_report_fortify)
-    set(fortify "")
-    foreach(level IN ITEMS 3 2)
-        set(CMAKE_REQUIRED_FLAGS
-            "${trapezoid_report_strict_probe} -O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level}")
-        set(CMAKE_REQUIRED_QUIET ON)
-        check_cxx_source_compiles("#include <cstdio>\nint main() { return std::puts(\"1\") < 0; }"
-            trapezoid_report_fortify_${level})
-        unset(CMAKE_REQUIRED_FLAGS)
-        unset(CMAKE_REQUIRED_QUIET)
-        if(trapezoid_report_fortify_${level})
-            set(fortify -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level})
-            break()
-        endif()
-    endforeach()
-    if(fortify)
-        list(APPEND hardening_compile ${fortify})
-    else()
-        list(APPEND trapezoid_report_missing "_FORTIFY_SOURCE")
-    endif()
-endmacro()
-
 # Hardening features, each with the flags that give it; a feature whose
 # flags are all refused is reported as missing.
 set(trapezoid_report_missing "")
@@ -107,6 +80,32 @@ else()
         "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
     list(APPEND common_compile ${prefix_map})
 
+    # _FORTIFY_SOURCE at the highest level that the compiler and C library
+    # give without a warning. Level 3 needs GCC 12 or Clang with
+    # __builtin_dynamic_object_size, and glibc 2.34 or later; glibc warns
+    # ("treated like 2") where it cannot have it. The headers check the
+    # level only with the optimiser on, so the probe compiles at -O2.
+    set(fortify "")
+    foreach(level IN ITEMS 3 2)
+        set(CMAKE_REQUIRED_FLAGS
+            "${trapezoid_report_strict_probe} -O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level}")
+        set(CMAKE_REQUIRED_QUIET ON)
+        check_cxx_source_compiles("#include <cstdio>\nint main() { return std::puts(\"1\") < 0; }"
+            trapezoid_report_fortify_${level})
+        unset(CMAKE_REQUIRED_FLAGS)
+        unset(CMAKE_REQUIRED_QUIET)
+        if(trapezoid_report_fortify_${level})
+            set(fortify -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level})
+            break()
+        endif()
+    endforeach()
+    if(fortify)
+        list(APPEND hardening_compile ${fortify})
+    else()
+        list(APPEND trapezoid_report_missing "_FORTIFY_SOURCE")
+    endif()
+    trapezoid_report_hardening_feature(compile "stack protector" -fstack-protector-strong)
+
     if(MINGW)
         # A stock Windows has no MinGW runtime DLLs: link them in statically
         # so that the .exe imports only KERNEL32 and the C runtime. No
@@ -117,14 +116,10 @@ else()
         trapezoid_report_hardening_feature(link "64-bit ASLR (--high-entropy-va)" LINKER:--high-entropy-va)
         # The canary's code lives in GCC's libssp, which the compiler
         # driver links only when it sees the flag on the link line too.
-        trapezoid_report_hardening_feature(compile "stack protector" -fstack-protector-strong)
         if(-fstack-protector-strong IN_LIST hardening_compile)
             list(APPEND hardening_link -fstack-protector-strong)
         endif()
-        trapezoid_report_fortify()
     else()
-        trapezoid_report_fortify()
-        trapezoid_report_hardening_feature(compile "stack protector" -fstack-protector-strong)
         trapezoid_report_hardening_feature(compile "stack clash protection" -fstack-clash-protection)
         if(trapezoid_report_processor MATCHES "^(x86_64|amd64|x64|i[3-6]86|x86)$")
             trapezoid_report_hardening_feature(compile "control-flow protection (CET)" -fcf-protection=full)
@@ -178,14 +173,14 @@ if(-fcf-protection=full IN_LIST hardening_compile)
 elseif(-mbranch-protection=standard IN_LIST hardening_compile)
     set(cfi_note "AArch64 feature: BTI, PAC")
 endif()
-set(cfi_linkages dynamic)
-if(static_link)
-    list(APPEND cfi_linkages static)
+set(cfi_linkages "")
+if(cfi_note)
+    set(cfi_linkages dynamic)
+    if(static_link)
+        list(APPEND cfi_linkages static)
+    endif()
 endif()
 foreach(linkage IN LISTS cfi_linkages)
-    if(NOT cfi_note)
-        break()
-    endif()
     if(NOT DEFINED trapezoid_report_cfi_${linkage})
         if(linkage STREQUAL "static")
             set(link ${always_link} ${hardening_link} ${static_link})
