@@ -12,14 +12,18 @@ option(TRAPEZOID_REPORT_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" O
 set(TRAPEZOID_REPORT_SANITIZERS "" CACHE STRING
     "Sanitizers to build with, as for -fsanitize= (e.g. address,undefined)")
 
-include(CheckCompilerFlag)
+include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 
+# What counts as an optimised build, for the flags here and for the tests.
+set(trapezoid_report_optimised
+    "$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>")
+
 if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
-    set(trapezoid_report_strict_probe /WX)
+    set(werror /WX)
 else()
-    set(trapezoid_report_strict_probe -Werror)
+    set(werror -Werror)
 endif()
 
 # trapezoid_report_probe(compile|link OUT FLAG...): OUT is the list of the
@@ -27,12 +31,12 @@ endif()
 # one probe each.
 function(trapezoid_report_probe kind out)
     set(accepted "")
-    set(CMAKE_REQUIRED_FLAGS ${trapezoid_report_strict_probe})
+    set(CMAKE_REQUIRED_FLAGS ${werror})
     set(CMAKE_REQUIRED_QUIET ON)
     foreach(flag IN LISTS ARGN)
         string(MAKE_C_IDENTIFIER "trapezoid_report_${kind}${flag}" var)
         if(kind STREQUAL "compile")
-            check_compiler_flag(CXX "${flag}" ${var})
+            check_cxx_compiler_flag("${flag}" ${var})
         else()
             check_linker_flag(CXX "${flag}" ${var})
         endif()
@@ -45,40 +49,42 @@ endfunction()
 
 # Hardening features, each with the flags that give it; a feature whose
 # flags are all refused is reported as missing.
-set(trapezoid_report_missing "")
+set(trapezoid_report_lacks "")
 macro(trapezoid_report_hardening_feature kind name)
     trapezoid_report_probe(${kind} feature_flags ${ARGN})
     if(feature_flags)
         list(APPEND hardening_${kind} ${feature_flags})
     else()
-        list(APPEND trapezoid_report_missing "${name}")
+        list(APPEND trapezoid_report_lacks "${name}")
     endif()
 endmacro()
 
+# compile_flags and link_flags serve every build; hardening_compile and
+# hardening_link optimised ones; pie_link and static_link are the two ways
+# to link a position-independent program.
 string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" trapezoid_report_processor)
 set(hardening_compile "")
 set(hardening_link "")
-set(always_link "")
+set(link_flags "")
+set(pie_link "")
 
 if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
     # MSVC and clang-cl. The linker's defaults give ASLR (with high entropy)
     # and DEP; /guard:cf adds control-flow guard.
-    trapezoid_report_probe(compile common_compile /W4 /permissive-)
-    set(werror /WX)
+    trapezoid_report_probe(compile compile_flags /W4 /permissive-)
     trapezoid_report_hardening_feature(compile "control-flow guard (/guard:cf)" /guard:cf)
     trapezoid_report_hardening_feature(link "control-flow guard (/guard:cf)" LINKER:/guard:cf)
 else()
-    trapezoid_report_probe(compile common_compile
+    trapezoid_report_probe(compile compile_flags
         -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
         -Wdouble-promotion -Wold-style-cast -Wcast-qual -Wformat=2 -Wundef
         -Wfloat-equal -Wnon-virtual-dtor -Woverloaded-virtual)
-    set(werror -Werror)
 
     # No build path reaches the binary, so that two checkouts in different
     # folders build the same bytes.
     trapezoid_report_probe(compile prefix_map
         "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
-    list(APPEND common_compile ${prefix_map})
+    list(APPEND compile_flags ${prefix_map})
 
     # _FORTIFY_SOURCE at the highest level that the compiler and C library
     # give without a warning. Level 3 needs GCC 12 or Clang with
@@ -88,7 +94,7 @@ else()
     set(fortify "")
     foreach(level IN ITEMS 3 2)
         set(CMAKE_REQUIRED_FLAGS
-            "${trapezoid_report_strict_probe} -O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level}")
+            "${werror} -O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level}")
         set(CMAKE_REQUIRED_QUIET ON)
         check_cxx_source_compiles("#include <cstdio>\nint main() { return std::puts(\"1\") < 0; }"
             trapezoid_report_fortify_${level})
@@ -102,7 +108,7 @@ else()
     if(fortify)
         list(APPEND hardening_compile ${fortify})
     else()
-        list(APPEND trapezoid_report_missing "_FORTIFY_SOURCE")
+        list(APPEND trapezoid_report_lacks "_FORTIFY_SOURCE")
     endif()
     trapezoid_report_hardening_feature(compile "stack protector" -fstack-protector-strong)
 
@@ -110,7 +116,7 @@ else()
         # A stock Windows has no MinGW runtime DLLs: link them in statically
         # so that the .exe imports only KERNEL32 and the C runtime. No
         # timestamp in the PE header, so that a rebuild is bit for bit.
-        trapezoid_report_probe(link always_link -static LINKER:--no-insert-timestamp)
+        trapezoid_report_probe(link link_flags -static LINKER:--no-insert-timestamp)
         trapezoid_report_hardening_feature(link "ASLR (--dynamicbase)" LINKER:--dynamicbase)
         trapezoid_report_hardening_feature(link "DEP (--nxcompat)" LINKER:--nxcompat)
         trapezoid_report_hardening_feature(link "64-bit ASLR (--high-entropy-va)" LINKER:--high-entropy-va)
@@ -130,14 +136,21 @@ else()
             # ELF: position-independent, a non-executable stack, and a GOT
             # made read-only once bound at start-up. Apple's ld64 knows
             # none of these options; its executables are PIE already.
-            trapezoid_report_hardening_feature(compile "position-independent code" -fPIE)
-            trapezoid_report_hardening_feature(link "position-independent executable" -pie)
+            # Every build is position-independent; optimised ones link as
+            # -static-pie where they link statically, so -pie stays apart.
+            trapezoid_report_probe(compile pie_compile -fPIE)
+            trapezoid_report_probe(link pie_link -pie)
+            if(NOT pie_compile OR NOT pie_link)
+                list(APPEND trapezoid_report_lacks "position-independent executables")
+                set(pie_link "")
+            endif()
+            list(APPEND compile_flags ${pie_compile})
             trapezoid_report_hardening_feature(link "non-executable stack" LINKER:-z,noexecstack)
             trapezoid_report_hardening_feature(link "RELRO" LINKER:-z,relro)
             trapezoid_report_hardening_feature(link "BIND_NOW" LINKER:-z,now)
             # --as-needed keeps the C++ runtime, which the program never
             # calls into, out of the libraries loaded at start-up.
-            trapezoid_report_probe(link always_link LINKER:--as-needed)
+            trapezoid_report_probe(link link_flags LINKER:--as-needed)
         endif()
     endif()
 endif()
@@ -148,18 +161,6 @@ endif()
 set(static_link "")
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     trapezoid_report_probe(link static_link -static-pie)
-endif()
-
-# Every build is position-independent; optimised ones link as -static-pie
-# where they link statically, so -pie is kept apart.
-if(-fPIE IN_LIST hardening_compile)
-    list(REMOVE_ITEM hardening_compile -fPIE)
-    list(APPEND common_compile -fPIE)
-endif()
-set(pie_link "")
-if(-pie IN_LIST hardening_link)
-    list(REMOVE_ITEM hardening_link -pie)
-    set(pie_link -pie)
 endif()
 
 # Control-flow marking (x86 IBT and SHSTK, aarch64 BTI and PAC) is in force
@@ -183,59 +184,64 @@ endif()
 foreach(linkage IN LISTS cfi_linkages)
     if(NOT DEFINED trapezoid_report_cfi_${linkage})
         if(linkage STREQUAL "static")
-            set(link ${always_link} ${hardening_link} ${static_link})
+            set(probe_link ${link_flags} ${hardening_link} ${static_link})
         else()
-            set(link ${always_link} ${hardening_link} ${pie_link})
+            set(probe_link ${link_flags} ${hardening_link} ${pie_link})
         endif()
         set(probe_dir ${PROJECT_BINARY_DIR}/CMakeFiles/trapezoid_report_cfi)
         file(WRITE ${probe_dir}/main.cpp "int main() { return 0; }\n")
-        try_compile(linked ${probe_dir}/${linkage} ${probe_dir}/main.cpp
-            COMPILE_DEFINITIONS ${common_compile} ${hardening_compile}
-            LINK_OPTIONS ${link}
+        # The result is cached only as trapezoid_report_cfi_*, below.
+        try_compile(trapezoid_report_cfi_probe ${probe_dir}/${linkage} ${probe_dir}/main.cpp
+            COMPILE_DEFINITIONS ${compile_flags} ${hardening_compile}
+            LINK_OPTIONS ${probe_link}
             COPY_FILE ${probe_dir}/${linkage}.out)
+        set(probe_built ${trapezoid_report_cfi_probe})
+        unset(trapezoid_report_cfi_probe CACHE)
         set(notes "")
-        if(linked AND CMAKE_READELF)
+        if(probe_built AND CMAKE_READELF)
             execute_process(COMMAND ${CMAKE_READELF} -nW ${probe_dir}/${linkage}.out
                 OUTPUT_VARIABLE notes ERROR_QUIET)
         endif()
-        string(FIND "${notes}" "${cfi_note}" at)
-        if(at GREATER -1)
-            set(kept ON)
+        string(FIND "${notes}" "${cfi_note}" note_found)
+        if(note_found GREATER -1)
+            set(marking_kept ON)
         else()
-            set(kept OFF)
+            set(marking_kept OFF)
         endif()
-        set(trapezoid_report_cfi_${linkage} ${kept} CACHE INTERNAL
+        set(trapezoid_report_cfi_${linkage} ${marking_kept} CACHE INTERNAL
             "Does a ${linkage}ally linked program keep its control-flow marking?")
     endif()
     if(NOT trapezoid_report_cfi_${linkage})
         string(REGEX REPLACE ".*: " "" marks "${cfi_note}")
         string(REPLACE ", " " and " marks "${marks}")
-        list(APPEND trapezoid_report_missing
+        list(APPEND trapezoid_report_lacks
             "${marks} marking of ${linkage}ally linked programs (an object linked in lacks it)")
     endif()
 endforeach()
 
-if(trapezoid_report_missing)
-    list(JOIN trapezoid_report_missing ", " missing)
-    message(STATUS "trapezoid_report: this toolchain lacks: ${missing}")
+if(trapezoid_report_lacks)
+    list(JOIN trapezoid_report_lacks ", " lacks)
+    message(STATUS "trapezoid_report: this toolchain lacks: ${lacks}")
 endif()
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT static_link)
     message(WARNING "trapezoid_report: -static-pie is refused (is the static C library "
         "installed?): optimised builds link dynamically, and their tests fail")
 endif()
 
-# trapezoid_report_apply_flags(TARGET [DYNAMIC]): warnings for every build;
-# hardening for optimised ones, which on Linux also link with -static-pie
-# unless DYNAMIC is given or sanitizers are on.
-function(trapezoid_report_apply_flags target)
-    set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
-    target_compile_options(${target} PRIVATE ${common_compile}
+# trapezoid_report_apply_flags(TARGET target [DYNAMIC]): warnings for every
+# build; hardening for optimised ones, which on Linux also link with
+# -static-pie unless DYNAMIC is given or sanitizers are on.
+function(trapezoid_report_apply_flags)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "DYNAMIC" "TARGET" "")
+    set(target ${arg_TARGET})
+    set(optimised ${trapezoid_report_optimised})
+    target_compile_options(${target} PRIVATE ${compile_flags}
         $<$<BOOL:${TRAPEZOID_REPORT_WARNINGS_AS_ERRORS}>:${werror}>
         "$<${optimised}:${hardening_compile}>")
-    target_link_options(${target} PRIVATE ${always_link})
+    target_link_options(${target} PRIVATE ${link_flags})
 
     set(release_link ${hardening_link} ${pie_link})
-    if(pie_link AND static_link AND NOT "DYNAMIC" IN_LIST ARGN AND NOT TRAPEZOID_REPORT_SANITIZERS)
+    if(pie_link AND static_link AND NOT arg_DYNAMIC AND NOT TRAPEZOID_REPORT_SANITIZERS)
         set(release_link ${hardening_link} ${static_link})
     endif()
     target_link_options(${target} PRIVATE

@@ -30,7 +30,7 @@ else()
     install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 endif()
 
-if(NOT PROJECT_IS_TOP_LEVEL)
+if(NOT trapezoid_report_harness)
     return()
 endif()
 
@@ -50,7 +50,7 @@ else()
     set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 endif()
 
-if(trapezoid_report_deb)
+if(trapezoid_report_with_deb)
     # Debian's names allow no underscore in a package; the program keeps
     # its own. The files of the "deb" component go to it alone.
     set(TRAPEZOID_REPORT_DEB_MAINTAINER
@@ -65,14 +65,14 @@ if(trapezoid_report_deb)
     configure_file(packaging/debian/changelog.in ${deb_out}/changelog.Debian @ONLY)
     add_custom_command(
         OUTPUT ${deb_out}/trapezoid_report.1.gz ${deb_out}/changelog.Debian.gz
-        COMMAND ${GZIP_EXECUTABLE} -9nc ${manual} > ${deb_out}/trapezoid_report.1.gz
-        COMMAND ${GZIP_EXECUTABLE} -9nc ${deb_out}/changelog.Debian > ${deb_out}/changelog.Debian.gz
+        COMMAND ${TRAPEZOID_REPORT_GZIP} -9nc ${manual} > ${deb_out}/trapezoid_report.1.gz
+        COMMAND ${TRAPEZOID_REPORT_GZIP} -9nc ${deb_out}/changelog.Debian > ${deb_out}/changelog.Debian.gz
         DEPENDS ${manual} ${deb_out}/changelog.Debian
         COMMENT "Compressing the manual and changelog for the .deb")
     add_custom_target(trapezoid_report_deb_files ALL
         DEPENDS ${deb_out}/trapezoid_report.1.gz ${deb_out}/changelog.Debian.gz)
 
-    install(TARGETS trapezoid_report_deb RUNTIME DESTINATION bin
+    install(TARGETS trapezoid_report_dynamic RUNTIME DESTINATION bin
         COMPONENT deb EXCLUDE_FROM_ALL)
     install(FILES ${deb_out}/trapezoid_report.1.gz DESTINATION share/man/man1
         COMPONENT deb EXCLUDE_FROM_ALL)
@@ -111,11 +111,13 @@ set(CPACK_SOURCE_IGNORE_FILES "^${source_regex}/\\.git/" "^${source_regex}/build
     "^${source_regex}/\\.cache/")
 
 # The packages' time, their owners and their permissions are settled when
-# cpack runs (package-config.cmake.in); GNU tar, where there is one, remakes
-# the .tar.gz with root as owner.
+# cpack runs (package-config.cmake.in and package-normalise.cmake.in).
 find_package(Git QUIET)
 find_program(TRAPEZOID_REPORT_TAR NAMES gtar tar)
-find_program(TRAPEZOID_REPORT_GZIP NAMES gzip)
+find_program(TRAPEZOID_REPORT_GZIP gzip)
+find_program(TRAPEZOID_REPORT_ZIP zip)
+find_program(TRAPEZOID_REPORT_TOUCH touch)
+find_program(TRAPEZOID_REPORT_FIND find)
 configure_file(cmake/package-config.cmake.in package-config.cmake @ONLY)
 configure_file(cmake/package-normalise.cmake.in package-normalise.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package-config.cmake)

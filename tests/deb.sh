@@ -6,7 +6,7 @@
 # reports nothing above info.
 . "$(dirname "$0")/lib.sh"
 
-require dpkg-deb lintian
+require dpkg-deb lintian git
 make_package DEB
 deb=$package
 name=$(basename "$deb")
@@ -45,6 +45,13 @@ else
     fail "the packaged program keeps its symbol table"
 fi
 check_checksum "$deb"
+check_entries "$deb"
+changelog=$(gzip -dc "$work/root/usr/share/doc/trapezoid-report/changelog.Debian.gz" | head -n 1)
+if [[ $changelog == "trapezoid-report ($(dpkg-deb -f "$deb" Version)) "* ]]; then
+    pass "the changelog's first entry is the package's version"
+else
+    fail "the changelog's first entry, '$changelog', is not version $(dpkg-deb -f "$deb" Version)"
+fi
 
 # lintian: nothing above info (pedantic and experimental tags are not
 # shown). Running as root earns a remark that is no tag.
@@ -57,4 +64,38 @@ else
     fail "lintian (status $lintian_status):"
     sed 's/^/    /' "$work/lintian"
 fi
+
+# The other compressions: dpkg's own, each the same bytes twice; those
+# that dpkg no longer builds, refused by cpack with a plain message and no
+# package left behind.
+cp "$deb" "$work/default.deb"
+for compression in xz zstd bzip2 lzma; do
+    made=()
+    for pass_number in 1 2; do
+        rm -rf "$work/package"
+        if make_package DEB -D CPACK_DEBIAN_COMPRESSION_TYPE=$compression 2>/dev/null; then
+            cp "$package" "$work/$compression-$pass_number.deb"
+            made+=("$work/$compression-$pass_number.deb")
+        fi
+    done
+    case $compression in
+    xz | zstd)
+        if [ "${#made[@]}" = 2 ] && cmp -s "${made[@]}" &&
+            dpkg-deb -c "${made[0]}" >/dev/null && ar t "${made[0]}" | grep -qx "data.tar.${compression/zstd/zst}" &&
+            [ "$(dpkg-deb --fsys-tarfile "${made[0]}" | md5sum)" = "$(dpkg-deb --fsys-tarfile "$work/default.deb" | md5sum)" ]; then
+            pass "compressed with $compression: a valid .deb of the same files, the same bytes twice"
+        else
+            fail "compressed with $compression: no valid .deb, or not the same bytes twice"
+        fi
+        ;;
+    *)
+        if [ "${#made[@]}" = 0 ] && grep -q "cannot be compressed with '$compression'" "$work/cpack.log" &&
+            [ -z "$(find "$work/package" -name '*.deb')" ]; then
+            pass "compressed with $compression: refused, with a plain message"
+        else
+            fail "compressed with $compression: not refused"
+        fi
+        ;;
+    esac
+done
 finish

@@ -8,8 +8,8 @@
 # page as mandoc renders it names every reason of tests/expected/.
 . "$(dirname "$0")/lib.sh"
 
-readme=${TRAPEZOID_README:?}
-manual=${TRAPEZOID_MANUAL:?}
+readme=${TRAPEZOID_REPORT_README:?}
+manual=${TRAPEZOID_REPORT_MANUAL:?}
 awk '/^## Output/ { section = 1 }
      section && /^```text$/ { inside = 1; next }
      inside && /^```$/ { exit }
@@ -37,7 +37,7 @@ E=$(sed -n 68p "$work/printed")
 echo "0$(echo "$T - $E" | bc)" >>"$work/printed"
 awk '/^ *set\(CPACK_DEBIAN_PACKAGE_DESCRIPTION/ { inside = 1; next }
      inside && /^[^ ]*"\)$/ { print; exit }
-     inside { print }' "${TRAPEZOID_SOURCE_DIR:?}/cmake/install.cmake" >"$work/description"
+     inside { print }' "${TRAPEZOID_REPORT_SOURCE_DIR:?}/cmake/install.cmake" >"$work/description"
 [ -s "$work/description" ] || fail "no .deb description found in cmake/install.cmake"
 versioned='(CMake|glibc|GCC|Clang|Wine|qemu|valgrind|Linux|Debian|binutils|PowerShell|lintian) +'
 for document in "$readme" "$manual" "$work/description"; do

@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 
 [ "$(binary_format)" = elf ] || skip "$binary is not a Linux (ELF) executable"
-[ "${TRAPEZOID_LINKAGE:-dynamic}" = static ] ||
+[ "${TRAPEZOID_REPORT_LINKAGE:-dynamic}" = static ] ||
     skip "only optimised builds are static; this build links dynamically"
 [ "$(id -u)" = 0 ] || missing "root" "chroot needs root: run the tests as root"
 require chroot readelf

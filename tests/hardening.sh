@@ -11,14 +11,12 @@
 # generators (ctest -C Release) are checked too.
 . "$(dirname "$0")/lib.sh"
 
-case ${TRAPEZOID_BUILD_TYPE:-} in
-Release | RelWithDebInfo | MinSizeRel) ;;
-*) skip "only optimised builds are hardened; this is a '${TRAPEZOID_BUILD_TYPE:-}' build" ;;
-esac
+[ -n "${TRAPEZOID_REPORT_OPTIMISED:-}" ] ||
+    skip "only optimised builds are hardened; this is a '${TRAPEZOID_REPORT_BUILD_TYPE:-}' build"
 
 # lacks FEATURE: configure named FEATURE among what the toolchain lacks.
 lacks() {
-    [[ "|${TRAPEZOID_LACKS:-}|" == *"|$1"* ]]
+    [[ "|${TRAPEZOID_REPORT_LACKS:-}|" == *"|$1"* ]]
 }
 
 # feature NAME PATTERN [FILE]: the dump (or FILE) matches PATTERN.
@@ -28,7 +26,7 @@ feature() {
 
 case $(binary_format) in
 pe)
-    objdump=${TRAPEZOID_OBJDUMP:-x86_64-w64-mingw32-objdump}
+    objdump=${TRAPEZOID_REPORT_OBJDUMP:-x86_64-w64-mingw32-objdump}
     require "$objdump"
     "$objdump" -p "$binary" >"$work/dump"
     feature "ASLR (DYNAMIC_BASE)" '^[[:space:]]+DYNAMIC_BASE$'
@@ -38,8 +36,8 @@ pe)
     feature "main keeps a stack canary" '[< ]__stack_chk_(fail|guard)' "$work/main"
     ;;
 elf)
-    readelf=${TRAPEZOID_READELF:-readelf}
-    objdump=${TRAPEZOID_OBJDUMP:-objdump}
+    readelf=${TRAPEZOID_REPORT_READELF:-readelf}
+    objdump=${TRAPEZOID_REPORT_OBJDUMP:-objdump}
     require "$readelf" "$objdump"
     "$readelf" -hldW "$binary" >"$work/dump"
     feature "position-independent executable" '\(FLAGS_1\).* PIE'
@@ -61,7 +59,7 @@ elf)
     feature "main keeps a stack canary" '[< ]__stack_chk_fail(_local)?(@|>|$)' "$work/calls"
     # glibc's checked printf needs GCC's __builtin_va_arg_pack; under Clang
     # _FORTIFY_SOURCE has no call in this program to check.
-    if [ "${TRAPEZOID_CXX_COMPILER_ID:-}" = GNU ]; then
+    if [ "${TRAPEZOID_REPORT_CXX_COMPILER_ID:-}" = GNU ]; then
         feature "main calls the checked printf (_FORTIFY_SOURCE)" '[< ]_*printf_chk(@|>|$)' "$work/calls"
     else
         echo "skip _FORTIFY_SOURCE: glibc checks printf only when built by GCC"
@@ -75,7 +73,7 @@ elf)
     *) protection="" ;;
     esac
     marks=${note#*: }
-    marks="${marks/, / and } marking of ${TRAPEZOID_LINKAGE:-dynamic}ally linked programs"
+    marks="${marks/, / and } marking of ${TRAPEZOID_REPORT_LINKAGE:-dynamic}ally linked programs"
     if [ -z "$protection" ]; then
         echo "skip control-flow marking: none is known for this processor"
     elif lacks "$protection"; then

@@ -6,8 +6,8 @@
 # carries a version resource made from the project's version.
 . "$(dirname "$0")/lib.sh"
 
-cmake=${TRAPEZOID_CMAKE:?}
-build=${TRAPEZOID_BUILD_DIR:?}
+cmake=${TRAPEZOID_REPORT_CMAKE:?}
+build=${TRAPEZOID_REPORT_BUILD_DIR:?}
 launcher=("${program[@]:0:${#program[@]}-1}")
 name=$(basename "$binary")
 if [ "$(binary_format)" = pe ]; then
@@ -29,7 +29,7 @@ check_files() {
     fi
 }
 
-if "$cmake" --install "$build" ${TRAPEZOID_BUILD_TYPE:+--config "$TRAPEZOID_BUILD_TYPE"} --prefix "$work/prefix" >"$work/install.log" 2>&1; then
+if "$cmake" --install "$build" ${TRAPEZOID_REPORT_BUILD_TYPE:+--config "$TRAPEZOID_REPORT_BUILD_TYPE"} --prefix "$work/prefix" >"$work/install.log" 2>&1; then
     (cd "$work/prefix" && find . -type f | sed 's|^\./||') >"$work/installed"
     check_files "cmake --install installs the program, manual, README and LICENSE" "$work/installed"
     program=("${launcher[@]}" "$work/prefix/$(grep -x "\(bin/\)\?$name" "$work/want-files")")
@@ -40,7 +40,7 @@ else
     sed 's/^/    /' "$work/install.log"
 fi
 
-make_package "${TRAPEZOID_ARCHIVE_GENERATOR:?}"
+make_package "${TRAPEZOID_REPORT_ARCHIVE_GENERATOR:?}"
 archive=$package
 top=$(basename "$archive" | sed 's/\.tar\.gz$//; s/\.zip$//')
 "$cmake" -E tar tf "$archive" >"$work/members"
@@ -55,7 +55,7 @@ mkdir "$work/unpacked"
 (cd "$work/unpacked/$top" && find . -type f | sed 's|^\./||') >"$work/packaged"
 check_files "$(basename "$archive") holds the program, manual, README and LICENSE" "$work/packaged"
 
-require "${TRAPEZOID_OBJDUMP:-objdump}" "${TRAPEZOID_READELF:-readelf}" strings
+require "${TRAPEZOID_REPORT_OBJDUMP:-objdump}" "${TRAPEZOID_REPORT_READELF:-readelf}" strings git unzip
 packaged_binary=$work/unpacked/$top/$(grep -x "\(bin/\)\?$name" "$work/want-files")
 if stripped "$packaged_binary"; then
     pass "the packaged program is stripped"
@@ -70,8 +70,9 @@ if [ "$(binary_format)" = pe ]; then
         value=$(grep -A1 -x "$key" "$work/resource" | sed -n 2p)
         if [ -n "$value" ]; then pass "version resource: $key $value"; else fail "no $key in the version resource"; fi
     done
-    grep -A1 -x ProductVersion "$work/resource" | grep -qx "${TRAPEZOID_VERSION:?}" ||
-        fail "the resource's ProductVersion is not the project's version, $TRAPEZOID_VERSION"
+    grep -A1 -x ProductVersion "$work/resource" | grep -qx "${TRAPEZOID_REPORT_VERSION:?}" ||
+        fail "the resource's ProductVersion is not the project's version, $TRAPEZOID_REPORT_VERSION"
 fi
+check_entries "$archive"
 check_checksum "$archive"
 finish

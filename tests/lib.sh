@@ -3,9 +3,9 @@
 # A script's arguments are the command that runs the program: the binary
 # itself, or a launcher (Wine, valgrind) followed by the binary.
 # Environment from CTest:
-#   TRAPEZOID_EXPECTED  the folder of expected outputs, written with "\n"
-#   TRAPEZOID_NEWLINE   lf, or crlf where the target writes text-mode "\r\n"
-#   TRAPEZOID_TOOLS     commands that the launcher needs (wine)
+#   TRAPEZOID_REPORT_EXPECTED  the folder of expected outputs, written with "\n"
+#   TRAPEZOID_REPORT_NEWLINE   lf, or crlf where the target writes text-mode "\r\n"
+#   TRAPEZOID_REPORT_TOOLS     commands that the launcher needs (wine)
 # Each case prints "ok" or "FAIL" and its name; the script exits 1 if any
 # case failed, 77 (reported by CTest as skipped) if it cannot apply here.
 #
@@ -16,8 +16,8 @@
 set -u
 program=("$@")
 binary=${program[-1]}
-expected_dir=${TRAPEZOID_EXPECTED:?}
-newline=${TRAPEZOID_NEWLINE:-lf}
+expected_dir=${TRAPEZOID_REPORT_EXPECTED:?}
+newline=${TRAPEZOID_REPORT_NEWLINE:-lf}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -45,9 +45,9 @@ binary_format() {
 # COFF symbol table).
 stripped() {
     if [ "$(binary_format "$1")" = pe ]; then
-        "${TRAPEZOID_OBJDUMP:-objdump}" -t "$1" 2>&1 | grep -q 'no symbols'
+        "${TRAPEZOID_REPORT_OBJDUMP:-objdump}" -t "$1" 2>&1 | grep -q 'no symbols'
     else
-        ! "${TRAPEZOID_READELF:-readelf}" -SW "$1" | grep -q ' \.symtab '
+        ! "${TRAPEZOID_REPORT_READELF:-readelf}" -SW "$1" | grep -q ' \.symtab '
     fi
 }
 
@@ -67,12 +67,17 @@ missing() {
 }
 
 # require COMMAND...: each command is on PATH (or, with a slash, a file that
-# can be run).
+# can be run). A file of this project's that cannot be run is a fault of
+# the project, not a missing tool: the test fails.
 require() {
     local command package
     for command in "$@"; do
         if [[ $command == */* ]]; then
             [ -x "$command" ] && continue
+            if [[ $command == "${TRAPEZOID_REPORT_SOURCE_DIR:-/nonexistent}"/* ]]; then
+                echo "FAIL $command, a file of this project, is missing or cannot be run"
+                exit 1
+            fi
         else
             command -v "$command" >/dev/null && continue
         fi
@@ -96,7 +101,7 @@ if [ "${#program[@]}" -gt 1 ]; then
     require "${program[0]}"
 fi
 # shellcheck disable=SC2086
-[ -z "${TRAPEZOID_TOOLS:-}" ] || require ${TRAPEZOID_TOOLS}
+[ -z "${TRAPEZOID_REPORT_TOOLS:-}" ] || require ${TRAPEZOID_REPORT_TOOLS}
 
 # expected NAME: the path of expected output NAME (a file of the expected
 # folder, or any path) in the target's line-end form.
@@ -147,14 +152,18 @@ check() {
     if $ok; then pass "$name"; else fail "$name"; fi
 }
 
-# make_package GENERATOR: makes the build's package with CPack's GENERATOR
-# in $work/package and sets `package` to its path; if cpack fails, so does
-# the test, with cpack's log.
+# make_package GENERATOR [CPACK-ARG...]: makes the build's package with
+# CPack's GENERATOR in $work/package and sets `package` to its path. If
+# cpack fails, so does the test, with cpack's log; with CPACK-ARGs, only
+# the status tells, and the log stays in $work/cpack.log.
 make_package() {
-    if ! (cd "$work" && "${TRAPEZOID_CPACK:?}" -G "$1" ${TRAPEZOID_BUILD_TYPE:+-C "$TRAPEZOID_BUILD_TYPE"} \
-        --config "${TRAPEZOID_BUILD_DIR:?}/CPackConfig.cmake" -B "$work/package") \
+    local generator=$1
+    shift
+    if ! (cd "$work" && "${TRAPEZOID_REPORT_CPACK:?}" -G "$generator" ${TRAPEZOID_REPORT_BUILD_TYPE:+-C "$TRAPEZOID_REPORT_BUILD_TYPE"} \
+        --config "${TRAPEZOID_REPORT_BUILD_DIR:?}/CPackConfig.cmake" -B "$work/package" "$@") \
         >"$work/cpack.log" 2>&1; then
-        echo "FAIL cpack -G $1:"
+        [ $# = 0 ] || return 1
+        echo "FAIL cpack -G $generator:"
         sed 's/^/    /' "$work/cpack.log"
         exit 1
     fi
@@ -170,6 +179,75 @@ check_checksum() {
         pass "$name.sha256 checks out"
     else
         fail "no $name.sha256, or sha256sum -c rejects it"
+    fi
+}
+
+# package_epoch: the time that the packages made now carry: the caller's
+# SOURCE_DATE_EPOCH, else the date of the commit where the sources are the
+# top of their git repository, else the release date.
+package_epoch() {
+    local source=${TRAPEZOID_REPORT_SOURCE_DIR:?} top
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        echo "$SOURCE_DATE_EPOCH"
+        return
+    fi
+    top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null) &&
+        [ "$(realpath "$top")" = "$(realpath "$source")" ] &&
+        git -C "$source" log -1 --format=%ct 2>/dev/null && return
+    echo "${TRAPEZOID_REPORT_RELEASE_EPOCH:?}"
+}
+
+# list_entries PACKAGE: one line for each entry of the .tar.gz, .zip or
+# .deb (its files), as "MODE OWNER DATE TIME PATH", the time in UTC. A
+# .zip has no owner; it shows as 0/0 where it holds no builder's ids.
+list_entries() {
+    case $1 in
+    *.zip)
+        local owner=0/0
+        # Info-ZIP's and CPack's Unix extra fields carry the builder's ids.
+        unzip -Zv "$1" | grep -q 'UID/GID' && owner=builder
+        TZ=UTC0 unzip -ZT "$1" | awk -v owner="$owner" 'NF >= 9 {
+            d = $7; print $1, owner, substr(d, 1, 4) "-" substr(d, 5, 2) "-" substr(d, 7, 2),
+                substr(d, 10, 2) ":" substr(d, 12, 2) ":" substr(d, 14, 2), $NF }'
+        ;;
+    *.deb) dpkg-deb --fsys-tarfile "$1" | TZ=UTC0 tar --numeric-owner --full-time -tv | awk '{ print $1, $2, $4, $5, $6 }' ;;
+    *) TZ=UTC0 tar --numeric-owner --full-time -tvzf "$1" | awk '{ print $1, $2, $4, $5, $6 }' ;;
+    esac
+}
+
+# check_entries PACKAGE: every entry of PACKAGE is owned by 0/0, dated by
+# package_epoch (to the even second below it in a .zip, whose DOS times
+# count in twos), the program 0755 and every other file 0644, every
+# folder 0755; the entries come in name order.
+check_entries() {
+    local name epoch
+    name=$(basename "$1")
+    epoch=$(package_epoch)
+    [[ $1 == *.zip ]] && epoch=$((epoch - epoch % 2))
+    list_entries "$1" >"$work/entries"
+    if [ ! -s "$work/entries" ]; then
+        fail "$name: no entries listed"
+        return
+    fi
+    awk -v date="$(TZ=UTC0 date -d "@$epoch" '+%F %T')" '
+        { want = "-rw-r--r--" }
+        $1 ~ /^d/ { want = "drwxr-xr-x" }
+        $5 ~ /(^|\/)bin\/trapezoid_report$|trapezoid_report\.exe$/ { want = "-rwxr-xr-x" }
+        $1 != want { print "    " $5 ": mode " $1 ", expected " want }
+        $2 != "0/0" { print "    " $5 ": owner " $2 ", expected 0/0" }
+        $3 " " $4 != date { print "    " $5 ": dated " $3 " " $4 ", expected " date }
+    ' "$work/entries" >"$work/entry-faults"
+    if [ -s "$work/entry-faults" ]; then
+        fail "$name: modes, owners and dates of its entries"
+        cat "$work/entry-faults"
+    else
+        pass "$name: programs 0755, files 0644, folders 0755, owned by 0/0, dated $(TZ=UTC0 date -d "@$epoch" '+%F %T')"
+    fi
+    awk '{ print $5 }' "$work/entries" >"$work/entry-names"
+    if LC_ALL=C sort -c "$work/entry-names" 2>/dev/null; then
+        pass "$name: entries in name order"
+    else
+        fail "$name: entries out of name order: $(LC_ALL=C sort -c "$work/entry-names" 2>&1)"
     fi
 }
 

@@ -11,18 +11,18 @@
 case $(binary_format) in
 pe)
     format="import table"
-    objdump=${TRAPEZOID_OBJDUMP:-x86_64-w64-mingw32-objdump}
+    objdump=${TRAPEZOID_REPORT_OBJDUMP:-x86_64-w64-mingw32-objdump}
     require "$objdump"
     "$objdump" -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p' >"$work/libraries"
     allowed='^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+|advapi32)\.dll$'
     ;;
 elf)
     format="dynamic section"
-    readelf=${TRAPEZOID_READELF:-readelf}
+    readelf=${TRAPEZOID_REPORT_READELF:-readelf}
     require "$readelf"
     "$readelf" -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' >"$work/libraries"
     "$readelf" -lW "$binary" | grep -q '^ *INTERP ' && interpreter=yes || interpreter=no
-    if [ "${TRAPEZOID_LINKAGE:-dynamic}" = static ]; then
+    if [ "${TRAPEZOID_REPORT_LINKAGE:-dynamic}" = static ]; then
         if [ "$interpreter" = no ]; then pass "no interpreter"; else fail "an interpreter"; fi
         if [ ! -s "$work/libraries" ]; then
             pass "no library needed"
@@ -37,7 +37,7 @@ elf)
         *) processor=unknown ;;
         esac
         kernel=$("$readelf" -n "$binary" | sed -n 's/.*OS: Linux, ABI: \([0-9]*\.[0-9]*\).*/\1/p')
-        if grep -q "$processor Linux $kernel or later" "${TRAPEZOID_README:?}"; then
+        if grep -q "$processor Linux $kernel or later" "${TRAPEZOID_REPORT_README:?}"; then
             pass "runs on $processor Linux $kernel or later, as the README says"
         else
             fail "the README does not say that it runs on $processor Linux ${kernel:-?} or later"

@@ -5,9 +5,9 @@
 # folder; and it adds no test, no CPack set-up and no .deb twin of its own.
 . "$(dirname "$0")/lib.sh"
 
-[ -z "${TRAPEZOID_CROSSCOMPILING:-}" ] ||
+[ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ] ||
     skip "a cross build; the native builds check the project as a subproject"
-cmake=${TRAPEZOID_CMAKE:?}
+cmake=${TRAPEZOID_REPORT_CMAKE:?}
 parent=$work/parent
 mkdir "$parent"
 echo "the parent's README" >"$parent/README.md"
@@ -25,15 +25,15 @@ add_custom_target(deb-files)
 enable_testing()
 add_test(NAME parent-test COMMAND \${CMAKE_COMMAND} -E true)
 install(FILES README.md DESTINATION \${CMAKE_INSTALL_DOCDIR})
-add_subdirectory(${TRAPEZOID_SOURCE_DIR:?} trapezoid_report)
+add_subdirectory("${TRAPEZOID_REPORT_SOURCE_DIR:?}" trapezoid_report)
 CMAKE
 
 # The parent builds the configuration under test, with its generator and
 # compiler.
 build=$parent/build
-config=${TRAPEZOID_BUILD_TYPE:-Release}
-if "$cmake" -S "$parent" -B "$build" -G "${TRAPEZOID_GENERATOR:?}" \
-    -DCMAKE_CXX_COMPILER="${TRAPEZOID_CXX:?}" -DCMAKE_BUILD_TYPE="$config" >"$work/log" 2>&1 &&
+config=${TRAPEZOID_REPORT_BUILD_TYPE:-Release}
+if "$cmake" -S "$parent" -B "$build" -G "${TRAPEZOID_REPORT_GENERATOR:?}" \
+    -DCMAKE_CXX_COMPILER="${TRAPEZOID_REPORT_CXX:?}" -DCMAKE_BUILD_TYPE="$config" >"$work/log" 2>&1 &&
     "$cmake" --build "$build" --config "$config" >>"$work/log" 2>&1; then
     pass "configures and builds inside a parent project"
 else

@@ -66,17 +66,13 @@ if [ "$(binary_format)" = pe ]; then
     finish
 fi
 require strace script
-# inject CALL FILE: the strace command that fails the first CALL on FILE.
 # A traced program cannot be traced again, as LeakSanitizer's check at
 # exit would do, so a sanitizer build runs these cases without it.
-inject() {
-    echo env ASAN_OPTIONS=detect_leaks=0 \
-        strace -f -o /dev/null -P "$2" -e trace="$1" -e inject="$1:error=EIO:when=1"
-}
-
 # A failed close: every write went through, and only the close reports
 # the failure, as some file systems do.
-$(inject close "$work/stdout") "${program[@]}" >"$work/stdout" 2>"$work/stderr"
+env ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P "$work/stdout" \
+    -e trace=close -e inject=close:error=EIO:when=1 \
+    "${program[@]}" >"$work/stdout" 2>"$work/stderr"
 status=$?
 check "the close of stdout fails" 1 "$(expected report.txt)" "$(expected write-error-io.txt)"
 
