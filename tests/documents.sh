@@ -39,7 +39,7 @@ awk '/^ *set\(CPACK_DEBIAN_PACKAGE_DESCRIPTION/ { inside = 1; next }
      inside && /^[^ ]*"\)$/ { print; exit }
      inside { print }' "${TRAPEZOID_REPORT_SOURCE_DIR:?}/cmake/install.cmake" >"$work/description"
 [ -s "$work/description" ] || fail "no .deb description found in cmake/install.cmake"
-versioned='(CMake|glibc|GCC|Clang|Wine|qemu|valgrind|Linux|Debian|binutils|PowerShell|lintian) +'
+versioned='(CMake|glibc|GCC|Clang|Wine|qemu|valgrind|Linux|Debian|Ubuntu|binutils|PowerShell|lintian) +'
 for document in "$readme" "$manual" "$work/description"; do
     name=$(basename "$document")
     [ "$name" = description ] && name="the .deb's description"

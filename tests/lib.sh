@@ -206,7 +206,7 @@ list_entries() {
         local owner=0/0
         # Info-ZIP's and CPack's Unix extra fields carry the builder's ids.
         unzip -Zv "$1" | grep -q 'UID/GID' && owner=builder
-        TZ=UTC0 unzip -ZT "$1" | awk -v owner="$owner" 'NF >= 9 {
+        TZ=UTC0 unzip -ZT "$1" | awk -v owner="$owner" '$1 ~ /^[-d][-r][-w][-x]/ {
             d = $7; print $1, owner, substr(d, 1, 4) "-" substr(d, 5, 2) "-" substr(d, 7, 2),
                 substr(d, 10, 2) ":" substr(d, 12, 2) ":" substr(d, 14, 2), $NF }'
         ;;
@@ -216,14 +216,14 @@ list_entries() {
 }
 
 # check_entries PACKAGE: every entry of PACKAGE is owned by 0/0, dated by
-# package_epoch (to the even second below it in a .zip, whose DOS times
+# package_epoch (to the even second at or above it in a .zip, whose DOS times
 # count in twos), the program 0755 and every other file 0644, every
 # folder 0755; the entries come in name order.
 check_entries() {
     local name epoch
     name=$(basename "$1")
     epoch=$(package_epoch)
-    [[ $1 == *.zip ]] && epoch=$((epoch - epoch % 2))
+    [[ $1 == *.zip ]] && epoch=$((epoch + epoch % 2))
     list_entries "$1" >"$work/entries"
     if [ ! -s "$work/entries" ]; then
         fail "$name: no entries listed"
