@@ -28,7 +28,6 @@ int main()
     // fails to get out, it names the output's failure and nothing older.
     errno = 0;
 
-    // Each sample is printed as soon as it is computed.
     for (int i = 0; i <= 64; i++) {
         y[i] = f(static_cast<double>(i) / 64.0);
         std::printf("%.2f ", y[i]);
@@ -47,15 +46,14 @@ int main()
     // failing write may be an earlier call, where the C library writes
     // unbuffered, or the close itself: it flushes what is left, and some
     // file systems report a failed write only when the file is closed.
+    //
+    // A stream's error flag is set only by a failed write(2) or close(2)
+    // (_write or _close on Windows), and each sets errno; nothing after it
+    // here sets errno back to 0, so errno names that failure. If stderr
+    // fails as well, the exit status still tells.
     const bool failed_before = std::ferror(stdout) != 0;
     if (std::fclose(stdout) != 0 || failed_before) {
-        if (errno != 0) {
-            std::perror("trapezoid_report: write error");
-        } else {
-            // If stderr fails as well, the exit status still tells.
-            static_cast<void>(std::fputs(
-                "trapezoid_report: write error: unknown error\n", stderr));
-        }
+        std::perror("trapezoid_report: write error");
         return 1;
     }
     return 0;
