@@ -62,6 +62,16 @@ if(trapezoid_report_with_deb)
 
     # Debian compresses manuals and changelogs with gzip -9n: no name, no
     # time in the header.
+    # The entry's date is the release's, in the form Debian's changelogs use;
+    # string(TIMESTAMP) takes its time from SOURCE_DATE_EPOCH.
+    set(caller_epoch "$ENV{SOURCE_DATE_EPOCH}")
+    set(ENV{SOURCE_DATE_EPOCH} ${TRAPEZOID_REPORT_RELEASE_EPOCH})
+    string(TIMESTAMP TRAPEZOID_REPORT_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+    if(caller_epoch STREQUAL "")
+        unset(ENV{SOURCE_DATE_EPOCH})
+    else()
+        set(ENV{SOURCE_DATE_EPOCH} "${caller_epoch}")
+    endif()
     configure_file(packaging/debian/changelog.in ${deb_out}/changelog.Debian @ONLY)
     add_custom_command(
         OUTPUT ${deb_out}/trapezoid_report.1.gz ${deb_out}/changelog.Debian.gz

@@ -6,6 +6,10 @@
 # that the program prints, or T - E, unless it is a version that follows
 # the name of a tool. mandoc's linter finds nothing in the manual, and the
 # page as mandoc renders it names every reason of tests/expected/.
+# The figures derived from the report (its sizes in bytes, the rule's
+# 49152, the error term in e-notation), the release date, the version in
+# package names, and every preset, workflow and build folder that the
+# documents name agree with the program, CMakeLists.txt and the presets.
 . "$(dirname "$0")/lib.sh"
 
 readme=${TRAPEZOID_REPORT_README:?}
@@ -79,4 +83,100 @@ for file in "$expected_dir"/write-error-*.txt; do
         fail "the rendered manual does not name \"$reason\" ($(basename "$file"))"
     fi
 done
+# Figures derived from the report: its sizes, the rule's constant 12 N^2,
+# and the error term (1 - e^(-1)) / (12 N^2), to as many digits as shown.
+tr -d '\r' <"$work/stdout" >"$work/report-lf"
+samples=$(head -n 1 "$work/report-lf" | wc -w)
+N=$((samples - 2))
+sizes=" $(wc -c <"$work/report-lf") $(($(wc -c <"$work/report-lf") + 2)) $(head -n 1 "$work/report-lf" | wc -c) "
+error_term=$(echo "scale=20; (1 - e(-1)) / (12 * $N ^ 2)" | bc -l)
+for document in "$readme" "$manual"; do
+    name=$(basename "$document")
+    bad=""
+    for size in $(grep -oE '[0-9]+(-byte| bytes)' "$document" | grep -oE '^[0-9]+' | sort -u); do
+        [[ $sizes == *" $size "* ]] || bad+="$size bytes; "
+    done
+    for constant in $(grep -oE '/ [0-9]+' "$document" | grep -oE '[0-9]{4,}' | sort -u); do
+        [ "$constant" = $((12 * N * N)) ] || bad+="$constant for 12 N^2 = $((12 * N * N)); "
+    done
+    # 1.286e\-5 in the manual, 1.28605 × 10⁻⁵ in the README.
+    for shown in $(grep -oE '[0-9]\.[0-9]+(e(\\-|−|-)5| × 10⁻⁵)' "$document" | grep -oE '^[0-9.]+' | sort -u); do
+        digits=$((${#shown} - 2))
+        want=$(printf '%.*f' "$digits" "$(echo "$error_term * 100000" | bc -l)")
+        [ "$shown" = "$want" ] || bad+="$shown × 10^-5 for the error term $want; "
+    done
+    if [ -z "$bad" ]; then
+        pass "$name: sizes in bytes, 12 N^2 and the error term agree with the report"
+    else
+        fail "$name: $bad"
+    fi
+done
+
+# The release date: the manual's .Dd and the README's words.
+epoch=${TRAPEZOID_REPORT_RELEASE_EPOCH:?}
+dd=$(sed -n 's/^\.Dd //p' "$manual")
+if [ "$dd" = "$(TZ=UTC0 LC_ALL=C date -d "@$epoch" '+%B %-d, %Y')" ]; then
+    pass "the manual's date is the release date"
+else
+    fail "the manual's .Dd, '$dd', is not the release date in CMakeLists.txt"
+fi
+if grep -q "release, $(TZ=UTC0 date -d "@$epoch" +%F)" "$readme"; then
+    pass "README.md names the release date"
+else
+    fail "README.md does not name the release date, $(TZ=UTC0 date -d "@$epoch" +%F)"
+fi
+version=${TRAPEZOID_REPORT_VERSION:?}
+stale=$(grep -oE 'trapezoid[-_]report[-_][0-9]+\.[0-9]+\.[0-9]+' "$readme" | grep -v "[-_]$version\$" | sort -u | tr '\n' ' ')
+if [ -z "$stale" ]; then
+    pass "README.md's package names carry version $version"
+else
+    fail "README.md's package names with another version than $version: $stale"
+fi
+
+# Presets, workflows and build folders named in the documents exist.
+presets() {
+    (cd "$TRAPEZOID_REPORT_SOURCE_DIR" && "${TRAPEZOID_REPORT_CMAKE:?}" --list-presets="$1") |
+        sed -n 's/^ *"\([^"]*\)".*/\1/p'
+}
+presets workflow >"$work/workflows"
+presets configure >"$work/configures"
+{ presets all; grep -h '"name"' "$TRAPEZOID_REPORT_SOURCE_DIR"/CMakePresets.json \
+    "$TRAPEZOID_REPORT_SOURCE_DIR"/cmake/presets/*.json | grep -oE '"name": "[^"]*"' | cut -d '"' -f 4; } |
+    sort -u >"$work/all-presets"
+hacking=$TRAPEZOID_REPORT_SOURCE_DIR/HACKING.md
+for document in "$readme" "$hacking"; do
+    name=$(basename "$document")
+    bad=""
+    for workflow in $(grep -oE -- '--workflow --preset[ =]+[a-z0-9-]+' "$document" | awk '{ print $NF }' | sort -u); do
+        grep -qx -- "$workflow" "$work/workflows" || bad+="workflow $workflow; "
+    done
+    for preset in $(grep -oE '`[a-z0-9-]+` (workflow|preset)' "$document" | cut -d '`' -f 2 | sort -u); do
+        grep -qx -- "$preset" "$work/all-presets" || bad+="preset $preset; "
+    done
+    for folder in $(grep -oE 'build/[a-z0-9-]+/' "$document" | cut -d / -f 2 | sort -u); do
+        grep -qx -- "$folder" "$work/configures" || bad+="build/$folder/; "
+    done
+    if [ -z "$bad" ]; then
+        pass "$name: every workflow, preset and build folder it names exists"
+    else
+        fail "$name names what the presets do not have: $bad"
+    fi
+done
+# The packages that the README and the tests' hints tell users to install
+# are those that CI installs, named in .ci/packages.
+source_dir=$TRAPEZOID_REPORT_SOURCE_DIR
+sed 's/#.*//; s/?//g' "$source_dir/.ci/packages" | tr -s ' ' '\n' | grep . | sort -u >"$work/ci-packages"
+{
+    grep -ohE 'apt-get install( --no-install-recommends| -y)* [a-z0-9][a-z0-9 .+-]*' \
+        "$readme" "$source_dir"/tests/*.sh "$source_dir"/bench/*.sh
+    sed -n 's/^ *[^)]*) package="\{0,1\}\([^";]*\)"\{0,1\} ;;$/\1/p' "$source_dir/tests/lib.sh"
+} | sed 's/apt-get install\( --no-install-recommends\| -y\)*//' | tr -s ' ,()' '\n' |
+    grep -xE '[a-z0-9][a-z0-9+.-]+' | grep -vxE 'on|or|from|the|package|that|provides|it|[0-9.]+' |
+    grep -v '^\./' | sort -u >"$work/named-packages"
+unknown=$(comm -23 "$work/named-packages" "$work/ci-packages" | tr '\n' ' ')
+if [ -z "$unknown" ]; then
+    pass "every package named in README.md and the tests' hints is in .ci/packages"
+else
+    fail "packages named in README.md or the tests' hints but not in .ci/packages: $unknown"
+fi
 finish
