@@ -13,8 +13,28 @@ pe)
     format="import table"
     objdump=${TRAPEZOID_REPORT_OBJDUMP:-x86_64-w64-mingw32-objdump}
     require "$objdump"
-    "$objdump" -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p' >"$work/libraries"
+    "$objdump" -p "$binary" >"$work/headers"
+    sed -n 's/^[[:space:]]*DLL Name: //p' "$work/headers" >"$work/libraries"
     allowed='^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+|advapi32)\.dll$'
+    # No link time in the header, so that a rebuild is the same bytes.
+    stamp=$(sed -n 's/^Time\/Date[[:space:]]*//p' "$work/headers")
+    if [ "$stamp" = "Thu Jan  1 00:00:00 1970" ]; then
+        pass "the PE header holds no link time"
+    else
+        fail "the PE header holds the link time $stamp"
+    fi
+    # The linker writes its own version: GNU ld its own (2.x), lld the LLVM
+    # version it comes with. Clang builds are linked by lld, as MSYS2's
+    # CLANG64 and llvm-mingw link them.
+    major=$(sed -n 's/^MajorLinkerVersion[[:space:]]*//p' "$work/headers")
+    if [ "${TRAPEZOID_REPORT_CXX_COMPILER_ID:-}" = Clang ]; then
+        [ "${major:-0}" -ge 10 ] && linker_ok=yes || linker_ok=no
+        linker="lld (linker version $major)"
+    else
+        [ "$major" = 2 ] && linker_ok=yes || linker_ok=no
+        linker="GNU ld (linker version $major)"
+    fi
+    if [ "$linker_ok" = yes ]; then pass "linked by $linker"; else fail "not linked by $linker"; fi
     ;;
 elf)
     format="dynamic section"
