@@ -2,7 +2,8 @@
 # configures and builds beside targets and functions of the parent's that
 # would clash with unprefixed names; it installs only the program, its
 # manual and its documents, under its own name, whatever the parent's doc
-# folder; and it adds no test, no CPack set-up and no .deb twin of its own.
+# folder; and it adds no test, no CPack set-up, no .deb twin and no cache
+# entry without its prefix.
 . "$(dirname "$0")/lib.sh"
 
 [ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ] ||
@@ -40,6 +41,17 @@ else
     fail "configure or build inside a parent project:"
     tail -n 20 "$work/log" | sed 's/^/    /'
     finish
+fi
+
+# Every cache entry that it adds carries its prefix: a parent's cache holds
+# only CMake's entries (its modules' begin with _), the parent's own, and
+# trapezoid_report's.
+sed -n 's/^\([A-Za-z_][^:#]*\):.*/\1/p' "$build/CMakeCache.txt" |
+    grep -vE '^(CMAKE_|_|parent_|TRAPEZOID_REPORT_|trapezoid_report_)' >"$work/unprefixed"
+if [ -s "$work/unprefixed" ]; then
+    fail "adds cache entries without its prefix: $(tr '\n' ' ' <"$work/unprefixed")"
+else
+    pass "adds no cache entry without its prefix"
 fi
 
 # A multi-config generator puts the program in a folder of its config.
