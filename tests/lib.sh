@@ -167,7 +167,7 @@ make_package() {
         sed 's/^/    /' "$work/cpack.log"
         exit 1
     fi
-    package=$(find "$work/package" -maxdepth 1 -type f ! -name '*.sha256')
+    package=$(find "$work/package" -maxdepth 1 -type f ! -name '*.sha256' ! -name '*.buildinfo')
 }
 
 # check_checksum FILE: FILE.sha256 stands beside FILE, and sha256sum -c
