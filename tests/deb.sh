@@ -6,7 +6,7 @@
 # reports nothing above info.
 . "$(dirname "$0")/lib.sh"
 
-require dpkg-deb lintian git
+require dpkg-deb lintian
 make_package DEB
 deb=$package
 name=$(basename "$deb")

@@ -55,7 +55,7 @@ mkdir "$work/unpacked"
 (cd "$work/unpacked/$top" && find . -type f | sed 's|^\./||') >"$work/packaged"
 check_files "$(basename "$archive") holds the program, manual, README and LICENSE" "$work/packaged"
 
-require "${TRAPEZOID_REPORT_OBJDUMP:-objdump}" "${TRAPEZOID_REPORT_READELF:-readelf}" strings git unzip
+require "${TRAPEZOID_REPORT_OBJDUMP:-objdump}" "${TRAPEZOID_REPORT_READELF:-readelf}" strings
 packaged_binary=$work/unpacked/$top/$(grep -x "\(bin/\)\?$name" "$work/want-files")
 if stripped "$packaged_binary"; then
     pass "the packaged program is stripped"

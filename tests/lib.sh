@@ -83,6 +83,7 @@ require() {
         fi
         case ${command##*/} in
         bc) package=bc ;;
+        unzip | zip) package=${command##*/} ;;
         wine) package="wine wine64" ;;
         qemu-*) package="qemu-user-static on Debian 12, qemu-user from Debian 13 on" ;;
         valgrind) package=valgrind ;;
@@ -203,6 +204,7 @@ package_epoch() {
 list_entries() {
     case $1 in
     *.zip)
+        require unzip
         local owner=0/0
         # Info-ZIP's and CPack's Unix extra fields carry the builder's ids.
         unzip -Zv "$1" | grep -q 'UID/GID' && owner=builder
