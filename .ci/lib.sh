@@ -35,13 +35,20 @@ ci_setup() {
     export GIT_CONFIG_GLOBAL=$config_dir/gitconfig
 }
 
-# debian_mirror: the Debian archive that apt uses here (its main component
-# of a release, not of -updates or -security), else deb.debian.org.
+# debian_mirror [security]: the Debian archive that apt uses here (its main
+# component of a release, not of -updates or -security), or its security
+# archive; else deb.debian.org's.
 debian_mirror() {
     local mirror
-    mirror=$(apt-cache policy 2>/dev/null |
-        awk '$3 ~ /^[a-z]+\/main$/ && $2 !~ /security/ { print $2; exit }')
-    echo "${mirror:-http://deb.debian.org/debian}"
+    if [ "${1:-}" = security ]; then
+        mirror=$(apt-cache policy 2>/dev/null |
+            awk '$3 ~ /^[a-z]+-security\/main$/ { print $2; exit }')
+        echo "${mirror:-http://deb.debian.org/debian-security}"
+    else
+        mirror=$(apt-cache policy 2>/dev/null |
+            awk '$3 ~ /^[a-z]+\/main$/ && $2 !~ /security/ { print $2; exit }')
+        echo "${mirror:-http://deb.debian.org/debian}"
+    fi
 }
 
 new_root() {
@@ -59,6 +66,11 @@ new_root() {
         echo "FAIL debootstrap $release"
         return 1
     fi
+    # A Debian system takes its updates from -updates and -security too, as
+    # this machine does: with them the root's packages are the archive's
+    # current ones.
+    printf 'deb %s %s main\n' "$mirror" "$release" "$mirror" "$release-updates" \
+        "$(debian_mirror security)" "$release-security" >"$root/etc/apt/sources.list"
 }
 
 mount_root() {
