@@ -48,7 +48,7 @@ function(trapezoid_report_probe kind out)
 endfunction()
 
 # Hardening features, each with the flags that give it; a feature whose
-# flags are all refused is reported as missing.
+# flags are all refused is named among what the toolchain lacks.
 set(trapezoid_report_lacks "")
 macro(trapezoid_report_hardening_feature kind name)
     trapezoid_report_probe(${kind} feature_flags ${ARGN})

@@ -60,10 +60,8 @@ if(trapezoid_report_with_deb)
     set(deb_doc share/doc/trapezoid-report)
     set(deb_out ${PROJECT_BINARY_DIR}/deb)
 
-    # Debian compresses manuals and changelogs with gzip -9n: no name, no
-    # time in the header.
-    # The entry's date is the release's, in the form Debian's changelogs use;
-    # string(TIMESTAMP) takes its time from SOURCE_DATE_EPOCH.
+    # The changelog entry's date is the release's, in the form Debian's
+    # changelogs use; string(TIMESTAMP) takes its time from SOURCE_DATE_EPOCH.
     set(caller_epoch "$ENV{SOURCE_DATE_EPOCH}")
     set(ENV{SOURCE_DATE_EPOCH} ${TRAPEZOID_REPORT_RELEASE_EPOCH})
     string(TIMESTAMP TRAPEZOID_REPORT_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
@@ -73,6 +71,8 @@ if(trapezoid_report_with_deb)
         set(ENV{SOURCE_DATE_EPOCH} "${caller_epoch}")
     endif()
     configure_file(packaging/debian/changelog.in ${deb_out}/changelog.Debian @ONLY)
+    # Debian compresses manuals and changelogs with gzip -9n: no name, no
+    # time in the header.
     add_custom_command(
         OUTPUT ${deb_out}/trapezoid_report.1.gz ${deb_out}/changelog.Debian.gz
         COMMAND ${TRAPEZOID_REPORT_GZIP} -9nc ${manual} > ${deb_out}/trapezoid_report.1.gz
