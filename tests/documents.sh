@@ -179,4 +179,12 @@ if [ -z "$unknown" ]; then
 else
     fail "packages named in README.md or the tests' hints but not in .ci/packages: $unknown"
 fi
+# HACKING.md quotes the CMake versions that CMakeLists.txt requires.
+required=$(grep -o '^cmake_minimum_required(VERSION [0-9.]*\.\.\.[0-9.]*)' "$source_dir/CMakeLists.txt" |
+    grep -oE '[0-9.]+\.\.\.[0-9.]+')
+if [ -n "$required" ] && tr '\n' ' ' <"$hacking" | grep -qF "VERSION $required)"; then
+    pass "HACKING.md quotes cmake_minimum_required(VERSION $required)"
+else
+    fail "HACKING.md does not quote CMakeLists.txt's cmake_minimum_required(VERSION ${required:-?})"
+fi
 finish
