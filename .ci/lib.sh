@@ -35,20 +35,27 @@ ci_setup() {
     export GIT_CONFIG_GLOBAL=$config_dir/gitconfig
 }
 
-# debian_mirror [security]: the Debian archive that apt uses here (its main
-# component of a release, not of -updates or -security), or its security
-# archive; else deb.debian.org's.
+# debian_mirror: the Debian archive that apt uses here (its main component
+# of a release, not of -updates or -security), else deb.debian.org.
 debian_mirror() {
     local mirror
-    if [ "${1:-}" = security ]; then
-        mirror=$(apt-cache policy 2>/dev/null |
-            awk '$3 ~ /^[a-z]+-security\/main$/ { print $2; exit }')
-        echo "${mirror:-http://deb.debian.org/debian-security}"
-    else
-        mirror=$(apt-cache policy 2>/dev/null |
-            awk '$3 ~ /^[a-z]+\/main$/ && $2 !~ /security/ { print $2; exit }')
-        echo "${mirror:-http://deb.debian.org/debian}"
-    fi
+    mirror=$(apt-cache policy 2>/dev/null |
+        awk '$3 ~ /^[a-z]+\/main$/ && $2 !~ /security/ { print $2; exit }')
+    echo "${mirror:-http://deb.debian.org/debian}"
+}
+
+# debian_sources RELEASE: apt's sources for RELEASE, from the Debian suites
+# that apt uses here (the release, and its -updates and -security where
+# this machine has them), each from the same mirror.
+debian_sources() {
+    local release=$1 here
+    here=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    apt-cache policy 2>/dev/null | awk -v here="$here" -v release="$release" '
+        $3 ~ ("^" here "(-updates|-security)?/main$") {
+            suite = $3; sub(/\/main$/, "", suite)
+            line = "deb " $2 " " release substr(suite, length(here) + 1) " main"
+            if (!(line in seen)) { seen[line] = 1; print line }
+        }' | grep . || echo "deb $(debian_mirror) $release main"
 }
 
 new_root() {
@@ -66,11 +73,10 @@ new_root() {
         echo "FAIL debootstrap $release"
         return 1
     fi
-    # A Debian system takes its updates from -updates and -security too, as
-    # this machine does: with them the root's packages are the archive's
-    # current ones.
-    printf 'deb %s %s main\n' "$mirror" "$release" "$mirror" "$release-updates" \
-        "$(debian_mirror security)" "$release-security" >"$root/etc/apt/sources.list"
+    # The root takes its packages from the same suites as this machine:
+    # where this machine has -updates and -security, so does the root, and
+    # the packages that both install are the archive's current ones.
+    debian_sources "$release" >"$root/etc/apt/sources.list"
 }
 
 mount_root() {
