@@ -37,6 +37,22 @@ printf '. "%s/lib.sh"\nrequire no-such-tool-anywhere\necho "FAIL went on"\nexit 
     "$tests_dir" >"$work/needs-a-tool.sh"
 verdict_of "a missing tool skips the test" 77 env -u CI bash "$work/needs-a-tool.sh" true
 verdict_of "a missing tool fails the test under CI" 1 env CI=true bash "$work/needs-a-tool.sh" true
+# A test that has failed a case and then finds a tool missing has failed.
+printf '. "%s/lib.sh"\nfail "a case"\nrequire no-such-tool-anywhere\nexit 0\n' \
+    "$tests_dir" >"$work/fails-then-needs.sh"
+verdict_of "a failed case is not skipped for a missing tool after it" 1 \
+    env -u CI bash "$work/fails-then-needs.sh" true
+# Every tool that a test requires by name has a Debian package for its
+# hint.
+unknown=$(grep -ho 'require [a-z][-a-z0-9 ]*' "$tests_dir"/*.sh | sed 's/^require //' | tr ' ' '\n' |
+    sort -u | grep -vx -e no-such-tool-anywhere -e '' | while read -r tool; do
+        [ -n "$(debian_package "$tool")" ] || echo "$tool"
+    done | tr '\n' ' ')
+if [ -z "$unknown" ]; then
+    pass "every tool that a test requires by name has its Debian package in the hint"
+else
+    fail "tools whose hint names no Debian package: $unknown"
+fi
 
 # Every script but the library is a CTest test, by its own name or as the
 # script of one (deb-hardening runs hardening.sh).

@@ -75,4 +75,36 @@ if [ "$(binary_format)" = pe ]; then
 fi
 check_entries "$archive"
 check_checksum "$archive"
+
+# The archive's own tool refusing (a tar that knows no --sort, as GNU tar
+# before 1.28; a zip that fails) fails cpack, and leaves no package: the
+# package scripts are run with the tool's path swapped for a stand-in.
+build_dir=${TRAPEZOID_REPORT_BUILD_DIR:?}
+case $TRAPEZOID_REPORT_ARCHIVE_GENERATOR in
+TGZ) tool_variable=TRAPEZOID_REPORT_TAR ;;
+*) tool_variable=TRAPEZOID_REPORT_ZIP ;;
+esac
+tool=$(sed -n "s/^$tool_variable:FILEPATH=//p" "$build_dir/CMakeCache.txt")
+if [ -x "$tool" ]; then
+    printf '#!/bin/sh\n[ "$1" != --version ] || { echo "%s (GNU tar) 1.26"; exit 0; }\n%s\n' \
+        "${tool##*/}" 'echo "unrecognized option --sort=name" >&2; exit 64' >"$work/refusing-tool"
+    chmod +x "$work/refusing-tool"
+    sed "s|\"$tool\"|\"$work/refusing-tool\"|g" "$build_dir/package-normalise.cmake" \
+        >"$work/package-normalise.cmake"
+    sed "s|$build_dir/package-normalise.cmake|$work/package-normalise.cmake|g" \
+        "$build_dir/CPackConfig.cmake" >"$work/CPackConfig.cmake"
+    if (cd "$work" && "${TRAPEZOID_REPORT_CPACK:?}" -G "$TRAPEZOID_REPORT_ARCHIVE_GENERATOR" \
+        ${TRAPEZOID_REPORT_BUILD_TYPE:+-C "$TRAPEZOID_REPORT_BUILD_TYPE"} \
+        --config "$work/CPackConfig.cmake" -B "$work/refused") >"$work/refused.log" 2>&1; then
+        fail "cpack succeeded with a ${tool##*/} that refuses"
+    else
+        pass "cpack fails when ${tool##*/} refuses"
+    fi
+    left=$(find "$work/refused" -maxdepth 1 -type f -name "$top*" 2>/dev/null)
+    if [ -z "$left" ]; then
+        pass "a refusing ${tool##*/} leaves no package"
+    else
+        fail "a refusing ${tool##*/} leaves $(basename -a $left | tr '\n' ' ')"
+    fi
+fi
 finish

@@ -51,8 +51,13 @@ stripped() {
     fi
 }
 
-# skip WHY: the test does not apply to this build, by design.
+# skip WHY: the test does not apply to this build, by design. A test that
+# has already failed a case fails, whatever it finds after.
 skip() {
+    if [ "$failures" -ne 0 ]; then
+        echo "FAIL $failures case(s) failed before this: $*"
+        exit 1
+    fi
     echo "skipped: $*"
     exit 77
 }
@@ -64,6 +69,21 @@ missing() {
         exit 1
     fi
     skip "$1 is missing: $2"
+}
+
+# debian_package COMMAND: the Debian package of a command that the tests
+# use, or nothing.
+debian_package() {
+    case $1 in
+    bc | mandoc | lintian | valgrind | strace | zip | unzip) echo "$1" ;;
+    gnuplot) echo gnuplot-nox ;;
+    wine) echo "wine wine64" ;;
+    qemu-*) echo "qemu-user-static on Debian 12, qemu-user from Debian 13 on" ;;
+    dpkg-deb) echo dpkg ;;
+    readelf | objdump | strings | *-readelf | *-objdump) echo binutils ;;
+    script) echo bsdutils ;;
+    chroot) echo coreutils ;;
+    esac
 }
 
 # require COMMAND...: each command is on PATH (or, with a slash, a file that
@@ -81,19 +101,8 @@ require() {
         else
             command -v "$command" >/dev/null && continue
         fi
-        case ${command##*/} in
-        bc) package=bc ;;
-        unzip | zip) package=${command##*/} ;;
-        wine) package="wine wine64" ;;
-        qemu-*) package="qemu-user-static on Debian 12, qemu-user from Debian 13 on" ;;
-        valgrind) package=valgrind ;;
-        mandoc) package=mandoc ;;
-        lintian) package=lintian ;;
-        dpkg-deb) package=dpkg ;;
-        readelf | objdump | strings | *-readelf | *-objdump) package=binutils ;;
-        *) package="the package that provides it" ;;
-        esac
-        missing "$command" "install it (Debian: apt-get install $package)"
+        package=$(debian_package "${command##*/}")
+        missing "$command" "install it (Debian: apt-get install ${package:-the package that apt-file search bin/${command##*/} names})"
     done
 }
 
