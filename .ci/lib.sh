@@ -7,8 +7,13 @@
 #   new_root RELEASE    debootstrap --variant=minbase RELEASE, from the
 #                       mirror that apt uses here, into a folder made by
 #                       mktemp -d; sets root; its removal is registered
-#   mount_root          mounts /proc, /sys and /dev into the root, for chroot
-#   in_root COMMAND...  runs COMMAND in the root, with a minimal environment
+#   in_root COMMAND...  runs COMMAND in the root, with a minimal environment,
+#                       and /proc, /sys and /dev mounted in a mount
+#                       namespace of its own, which they leave with it
+#
+# No mount that these make is ever seen outside the command that needs it,
+# so nothing is ever unmounted, and removing a root (remove_root) cannot
+# reach through a mount or a symlink into the machine.
 
 ci_cleanups=()
 at_exit() {
@@ -58,9 +63,31 @@ debian_sources() {
         }' | grep . || echo "deb $(debian_mirror) $release main"
 }
 
+# in_namespace ROOT COMMAND...: runs COMMAND in a new mount namespace where
+# ROOT is a private mount of its own, so that what COMMAND mounts under
+# ROOT stays in that namespace and ends with it. (Where / is no mount point,
+# as in a chroot, it cannot be made private itself; the namespace is then
+# as private as the one it came from, and ROOT's own mount still is.)
+in_namespace() {
+    unshare --mount --propagation unchanged -- /bin/bash -euc '
+        root=$1
+        shift
+        mount --make-rprivate / 2>/dev/null || true
+        mount --bind "$root" "$root"
+        mount --make-rprivate "$root"
+        exec "$@"' in_namespace "$@"
+}
+
 new_root() {
     local release=$1 mirror box
     mirror=$(debian_mirror)
+    # debootstrap cannot work under a path with a space in it ("Failure
+    # trying to run: chroot"): refuse before anything is made.
+    if [[ ${TMPDIR:-/var/tmp} == *[[:space:]]* ]]; then
+        echo "FAIL a fresh root cannot be made under TMPDIR='$TMPDIR': debootstrap fails" \
+            "under a path with a space; set TMPDIR to a folder without one"
+        return 1
+    fi
     box=$(mktemp -d "${TMPDIR:-/var/tmp}/trapezoid-report-$release.XXXXXX")
     at_exit "remove_root '$box'"
     # The root itself is 0755, so that its own unprivileged users (apt's
@@ -68,7 +95,10 @@ new_root() {
     root=$box/root
     mkdir -m 755 "$root"
     echo "debootstrap --variant=minbase $release $root $mirror"
-    if ! debootstrap --variant=minbase "$release" "$root" "$mirror" >"$box/debootstrap.log" 2>&1; then
+    # debootstrap mounts /proc and /sys in the root while it works; in a
+    # namespace of its own, those mounts end with it, whatever its end.
+    if ! in_namespace "$root" debootstrap --variant=minbase "$release" "$root" "$mirror" \
+        >"$box/debootstrap.log" 2>&1; then
         tail -n 30 "$box/debootstrap.log"
         echo "FAIL debootstrap $release"
         return 1
@@ -79,31 +109,53 @@ new_root() {
     debian_sources "$release" >"$root/etc/apt/sources.list"
 }
 
-mount_root() {
-    mount -t proc proc "$root/proc"
-    mount --rbind /sys "$root/sys" && mount --make-rslave "$root/sys"
-    mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
-}
-
 in_root() {
-    chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"
-}
-
-# remove_root BOX: unmounts what mount_root mounted, then removes BOX, but
-# only once nothing is mounted under it, and never beyond its own file
-# system: a bound /dev that stayed would otherwise lose the host its
-# devices.
-remove_root() {
-    local box=$1 point
-    for point in dev sys proc; do
-        if mountpoint -q "$box/root/$point"; then
-            umount -R "$box/root/$point" 2>/dev/null || umount -lR "$box/root/$point"
+    local point
+    # A mount follows a symlink: a root whose /proc leads elsewhere (a
+    # package, or a failed debootstrap, may leave one) is refused.
+    for point in proc sys dev; do
+        if [ -L "$root/$point" ] || [ ! -d "$root/$point" ]; then
+            echo "FAIL $root/$point is not a folder of the root: nothing is mounted there" >&2
+            return 1
         fi
     done
-    # /proc/self/mounts writes a space in a path as \040.
-    if awk -v box="${box// /\\040}/" 'index($2 "/", box) == 1 { found = 1 } END { exit !found }' \
-        /proc/self/mounts; then
-        echo "FAIL $box still has mounts under it; left in place"
+    in_namespace "$root" /bin/bash -euc '
+        root=$1
+        shift
+        mount -t proc proc "$root/proc"
+        mount --rbind /sys "$root/sys"
+        mount --rbind /dev "$root/dev"
+        exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"
+    ' in_root "$root" "$@"
+}
+
+# mounts_under FOLDER: the mount points at or under FOLDER, one a line, as
+# /proc/self/mounts has them, where a space is \040 (and a tab \011, a
+# line end \012, a backslash \134): each is decoded before it is compared.
+mounts_under() {
+    awk -v folder="$1" '
+        function decode(path,   out, code) {
+            out = ""
+            while (match(path, /\\[0-7][0-7][0-7]/)) {
+                code = substr(path, RSTART + 1, 3)
+                out = out substr(path, 1, RSTART - 1) \
+                    sprintf("%c", substr(code, 1, 1) * 64 + substr(code, 2, 1) * 8 + substr(code, 3, 1))
+                path = substr(path, RSTART + 4)
+            }
+            return out path
+        }
+        { point = decode($2) }
+        point == folder || index(point, folder "/") == 1 { print point }' /proc/self/mounts
+}
+
+# remove_root BOX: removes BOX, but only once nothing is mounted under it,
+# and never beyond its own file system. rm does not follow symlinks, and
+# nothing here unmounts: no mount of the root's is ever seen here.
+remove_root() {
+    local box=$1 mounted
+    mounted=$(mounts_under "$box")
+    if [ -n "$mounted" ]; then
+        echo "FAIL $box still has mounts under it; left in place: $mounted"
         return 1
     fi
     rm -rf --one-file-system "$box"
