@@ -75,7 +75,7 @@ missing() {
 # use, or nothing.
 debian_package() {
     case $1 in
-    bc | mandoc | lintian | valgrind | strace | zip | unzip) echo "$1" ;;
+    bc | git | mandoc | lintian | valgrind | strace | zip | unzip) echo "$1" ;;
     gnuplot) echo gnuplot-nox ;;
     wine) echo "wine wine64" ;;
     qemu-*) echo "qemu-user-static on Debian 12, qemu-user from Debian 13 on" ;;

@@ -1,0 +1,89 @@
+# The source package of a git checkout is the commit's tracked files and
+# nothing else, whatever their names, with git's modes, owned by 0/0 and
+# dated by the commit; and the same bytes whoever makes it: another time
+# zone and umask, or root on a checkout that another user owns. It is made
+# from a clone of these sources, with files that git does not track beside
+# them, named as git ls-files would quote them.
+. "$(dirname "$0")/lib.sh"
+
+require git
+source_dir=${TRAPEZOID_REPORT_SOURCE_DIR:?}
+top=$(git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse --show-toplevel 2>/dev/null) &&
+    [ "$(realpath "$top")" = "$(realpath "$source_dir")" ] ||
+    skip "the sources are not a git checkout of their own, so their source package is cpack's"
+clone="$work/a clone"
+git clone -q --no-hardlinks "$source_dir" "$clone"
+# The clone's commit is these sources as they are now, committed or not.
+git -C "$source_dir" -c "safe.directory=$source_dir" ls-files -z |
+    tar -C "$source_dir" --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -C "$clone" -xf -
+git -C "$clone" add -A
+git -C "$clone" -c user.name=test -c user.email=test@example.org commit -q --allow-empty -m "as they are"
+touch "$clone/notes-é.txt" "$clone/a"$'\t'"tab" "$clone/untracked.txt"
+mkdir "$clone/an untracked folder" && touch "$clone/an untracked folder/file"
+
+# source_package DIR [ENV...]: makes the source package of the clone in DIR,
+# with cpack run under env ENV..., and sets `package` to its path.
+source_package() {
+    local out=$1
+    shift
+    if ! (cd "$work" && env "$@" "${TRAPEZOID_REPORT_CPACK:?}" --config "$clone/build/CPackSourceConfig.cmake" \
+        -B "$out") >"$work/cpack.log" 2>&1; then
+        echo "FAIL cpack of the source package ($*):"
+        sed 's/^/    /' "$work/cpack.log"
+        exit 1
+    fi
+    package=$(find "$out" -maxdepth 1 -name '*-Source.tar.gz')
+}
+"${TRAPEZOID_REPORT_CMAKE:?}" -S "$clone" -B "$clone/build" -G "${TRAPEZOID_REPORT_GENERATOR:?}" \
+    >"$work/configure.log" 2>&1 || { echo "FAIL configuring the clone:"; sed 's/^/    /' "$work/configure.log"; exit 1; }
+source_package "$work/first" TZ=UTC0
+first=$package
+top=$(basename "$first" .tar.gz)
+
+# The entries, their names taken as NUL-separated, against git ls-files -z.
+git -C "$clone" ls-files -z -s | tr '\0' '\n' | awk -F '\t' '{ split($1, f, " "); print f[1] "\t" $2 }' |
+    sed 's/^100644/-rw-r--r--/; s/^100755/-rwxr-xr-x/' | LC_ALL=C sort >"$work/tracked"
+TZ=UTC0 tar --numeric-owner --full-time -tvzf "$first" >"$work/listing"
+awk '$1 !~ /^d/ { path = $0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +/, "", path); sub(/^[^\/]*\//, "", path); print $1 "\t" path }' \
+    "$work/listing" | LC_ALL=C sort >"$work/packaged"
+if cmp -s "$work/tracked" "$work/packaged"; then
+    pass "the source package holds exactly the tracked files, with git's modes ($(wc -l <"$work/tracked") files)"
+else
+    fail "the source package is not the tracked files with git's modes (< tracked, > packaged):"
+    diff "$work/tracked" "$work/packaged" | head -n 40 | sed 's/^/    /'
+fi
+commit_time=$(TZ=UTC0 git -C "$clone" log -1 --format=%cd --date=format-local:'%F %T')
+awk -v top="$top/" -v date="$commit_time" '
+    $2 != "0/0" { print "    " $NF ": owner " $2 }
+    $4 " " $5 != date { print "    " $NF ": dated " $4 " " $5 }
+    $1 ~ /^d/ && $1 != "drwxr-xr-x" { print "    " $NF ": mode " $1 }
+    index($6, top) != 1 { print "    " $NF ": outside " top }' "$work/listing" >"$work/faults"
+if [ -s "$work/faults" ]; then
+    fail "the source package's owners, dates and folders:"
+    head -n 12 "$work/faults"
+else
+    pass "every entry lies under $top/, is owned by 0/0 and dated by the commit, $commit_time"
+fi
+
+(umask 027 && source_package "$work/second" TZ=JST-9)
+if cmp -s "$first" "$work/second/$(basename "$first")"; then
+    pass "made again nine hours east of UTC under umask 027: the same bytes"
+else
+    fail "made again nine hours east of UTC under umask 027, the source package differs"
+fi
+
+# Root on a checkout that another user owns, with no safe.directory of its
+# own: git would refuse the tree as of dubious ownership.
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+    chown -R nobody "$clone"
+    source_package "$work/third" TZ=UTC0 GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_SYSTEM=/dev/null
+    if cmp -s "$first" "$work/third/$(basename "$first")" && ! grep -q 'no commit date' "$work/cpack.log"; then
+        pass "made by root on a checkout that nobody owns: the commit's date, the same bytes"
+    else
+        fail "made by root on a checkout that nobody owns, the source package differs:"
+        grep 'trapezoid_report' "$work/cpack.log" | sed 's/^/    /'
+    fi
+else
+    echo "skip root on a checkout that another user owns: this needs root, and this is $(id -un)"
+fi
+finish
