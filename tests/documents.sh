@@ -102,7 +102,7 @@ for document in "$readme" "$manual"; do
     # 1.286e\-5 in the manual, 1.28605 × 10⁻⁵ in the README.
     for shown in $(grep -oE '[0-9]\.[0-9]+(e(\\-|−|-)5| × 10⁻⁵)' "$document" | grep -oE '^[0-9.]+' | sort -u); do
         digits=$((${#shown} - 2))
-        want=$(printf '%.*f' "$digits" "$(echo "$error_term * 100000" | bc -l)")
+        want=$(export LC_ALL=C; printf '%.*f' "$digits" "$(echo "$error_term * 100000" | bc -l)")
         [ "$shown" = "$want" ] || bad+="$shown × 10^-5 for the error term $want; "
     done
     if [ -z "$bad" ]; then

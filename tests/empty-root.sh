@@ -6,8 +6,14 @@
 [ "$(binary_format)" = elf ] || skip "$binary is not a Linux (ELF) executable"
 [ "${TRAPEZOID_REPORT_LINKAGE:-dynamic}" = static ] ||
     skip "only optimised builds are static; this build links dynamically"
-[ "$(id -u)" = 0 ] || missing "root" "chroot needs root: run the tests as root"
 require chroot readelf
+# chroot needs root, or a user namespace in which the user is root.
+launch=(chroot)
+if [ "$(id -u)" != 0 ]; then
+    unshare --user --map-root-user true 2>/dev/null ||
+        skip "chroot needs root, or user namespaces, and $(id -un) has neither"
+    launch=(unshare --user --map-root-user chroot)
+fi
 
 root=$work/root
 mkdir "$root"
@@ -22,7 +28,7 @@ if [ "${#program[@]}" -gt 1 ]; then
     inside=(/emulator /trapezoid_report)
 fi
 
-launch=(chroot "$root")
+launch+=("$root")
 program=("${inside[@]}")
 run
 check_report "the report, in a root that holds only the program"

@@ -14,6 +14,15 @@
 # fails instead, so that CI never passes by skipping.
 
 set -u
+# Where the user's locale is not on this machine (as over ssh from another
+# one), every bash that a test starts warns of it on stderr ("setlocale:
+# LC_ALL: cannot change locale"), into what the test compares: the tests
+# run in C.UTF-8 instead, and say so. The program itself reads no locale.
+if [ -n "$(bash -c : 2>&1)" ]; then
+    echo "note: the locale ${LC_ALL:-${LC_CTYPE:-${LANG:-}}} is not on this machine: the tests run in C.UTF-8"
+    export LC_ALL=C.UTF-8
+    unset LANGUAGE
+fi
 program=("$@")
 binary=${program[-1]}
 expected_dir=${TRAPEZOID_REPORT_EXPECTED:?}
