@@ -13,7 +13,8 @@ pe)
     format="import table"
     objdump=${TRAPEZOID_REPORT_OBJDUMP:-x86_64-w64-mingw32-objdump}
     require "$objdump"
-    "$objdump" -p "$binary" >"$work/headers"
+    # objdump shows the link time in the local time zone.
+    TZ=UTC0 "$objdump" -p "$binary" >"$work/headers"
     sed -n 's/^[[:space:]]*DLL Name: //p' "$work/headers" >"$work/libraries"
     allowed='^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+|advapi32)\.dll$'
     # No link time in the header, so that a rebuild is the same bytes.

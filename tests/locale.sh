@@ -6,7 +6,7 @@
 locale=de_DE.UTF-8
 if [ "$(LC_ALL=$locale locale decimal_point 2>/dev/null)" != , ]; then
     missing "the locale $locale" \
-        "make it (Debian: echo '$locale UTF-8' >>/etc/locale.gen && locale-gen)"
+        "make it (Debian: grep -qx '$locale UTF-8' /etc/locale.gen || echo '$locale UTF-8' >>/etc/locale.gen; locale-gen)"
 fi
 
 launch=(env LANG=$locale LC_ALL=$locale)
