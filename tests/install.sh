@@ -75,6 +75,17 @@ if [ "$(binary_format)" = pe ]; then
 fi
 check_entries "$archive"
 check_checksum "$archive"
+# A static program carries the C library, libstdc++ and libgcc: its build
+# record names the exact Debian packages that they came from.
+if [ "${TRAPEZOID_REPORT_LINKAGE:-}" = static ] && [ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ]; then
+    for library in 'libc6-dev' 'libstdc\+\+-N-dev' 'libgcc-N-dev'; do
+        if grep -qE "^ ${library/N/[0-9]+} [^ ]+ [a-z0-9]+$" "$archive.buildinfo" 2>/dev/null; then
+            pass "the build record names the package of what the static program embeds: ${library//\\/}"
+        else
+            fail "the build record of $(basename "$archive") does not name ${library//\\/}"
+        fi
+    done
+fi
 
 # The archive's own tool refusing (a tar that knows no --sort, as GNU tar
 # before 1.28; a zip that fails) fails cpack, and leaves no package: the

@@ -13,11 +13,13 @@ top=$(git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse --show-topl
     skip "the sources are not a git checkout of their own, so their source package is cpack's"
 clone="$work/a clone"
 git clone -q --no-hardlinks "$source_dir" "$clone"
-# The clone's commit is these sources as they are now, committed or not.
+# The clone's commit is these sources as they are now, committed or not;
+# it was written in 2001, and committed now: packages take the commit's date.
 git -C "$source_dir" -c "safe.directory=$source_dir" ls-files -z |
     tar -C "$source_dir" --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -C "$clone" -xf -
 git -C "$clone" add -A
-git -C "$clone" -c user.name=test -c user.email=test@example.org commit -q --allow-empty -m "as they are"
+GIT_AUTHOR_DATE=@1000000000 git -C "$clone" -c user.name=test -c user.email=test@example.org \
+    commit -q --allow-empty -m "as they are"
 touch "$clone/notes-é.txt" "$clone/a"$'\t'"tab" "$clone/untracked.txt"
 mkdir "$clone/an untracked folder" && touch "$clone/an untracked folder/file"
 
@@ -63,6 +65,14 @@ if [ -s "$work/faults" ]; then
     head -n 12 "$work/faults"
 else
     pass "every entry lies under $top/, is owned by 0/0 and dated by the commit, $commit_time"
+fi
+
+# The build record's date is the commit's, not the author's (2001).
+recorded=$(sed -n 's/^SOURCE_DATE_EPOCH: //p' "$first.buildinfo")
+if [ "$recorded" = "$(git -C "$clone" log -1 --format=%ct)" ]; then
+    pass "the build record's SOURCE_DATE_EPOCH is the commit's time, $recorded"
+else
+    fail "the build record's SOURCE_DATE_EPOCH is ${recorded:-missing}, not the commit's time"
 fi
 
 (umask 027 && source_package "$work/second" TZ=JST-9)
