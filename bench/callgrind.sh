@@ -64,6 +64,34 @@ printf 'compiler: %s\n' "$("$cxx" --version | head -n 1)"
 printf 'C library: %s; %s\n' "$(ldd --version 2>&1 | head -n 1)" "$(valgrind --version)"
 
 status=0
+# The README's Cost section quotes these figures for one compiler and C
+# library; where this is that toolchain, they must still hold: the count
+# within 2 %, the ratio to its two decimals' rounding, the memory within 25 %.
+readme=$(dirname "$0")/../README.md
+claim=$(sed -n '/^## Cost/,/^## /p' "$readme" | tr '\n' ' ')
+glibc=$(ldd --version 2>&1 | sed -n '1s/.* \([0-9.]*\)$/\1/p')
+gcc=$("$cxx" -dumpfullversion 2>/dev/null | cut -d . -f 1)
+if [[ $claim =~ about\ ([0-9,]+)\ instructions,\ some\ ([0-9.]+)\ times.*\ some\ ([0-9]+)\ KiB.*\(GCC\ ([0-9]+),\ glibc\ ([0-9.]+) ]]; then
+    quoted_count=${BASH_REMATCH[1]//,/} quoted_ratio=${BASH_REMATCH[2]} quoted_kib=${BASH_REMATCH[3]}
+    if [ "${BASH_REMATCH[4]}" = "$gcc" ] && [ "${BASH_REMATCH[5]}" = "$glibc" ] && [[ $cxx != *clang* ]]; then
+        kib=$(peak_kib "$work/trapezoid_report")
+        if awk -v c="$program_count" -v q="$quoted_count" -v r="$ratio" -v qr="$quoted_ratio" \
+            -v k="$kib" -v qk="$quoted_kib" 'BEGIN {
+                d = (c - q) / q; if (d < 0) d = -d
+                m = (k - qk) / qk; if (m < 0) m = -m
+                exit !(d <= 0.02 && (r - qr) ^ 2 <= 0.0025 && m <= 0.25) }'; then
+            echo "README.md's figures hold: about $quoted_count instructions, some $quoted_ratio times, some $quoted_kib KiB"
+        else
+            echo "FAIL: README.md says about $quoted_count instructions, some $quoted_ratio times and some $quoted_kib KiB; measured $program_count, $ratio and $kib KiB"
+            status=1
+        fi
+    else
+        echo "README.md's figures are for GCC ${BASH_REMATCH[4]} and glibc ${BASH_REMATCH[5]}; this is GCC $gcc and glibc $glibc: not compared"
+    fi
+else
+    echo "FAIL: README.md's Cost section quotes no instruction count, ratio and memory in the form this script reads"
+    status=1
+fi
 if [[ $libraries =~ lib(stdc\+\+|c\+\+|gcc_s) ]]; then
     echo "FAIL: the program needs a C++ runtime library (${BASH_REMATCH[0]})"
     status=1

@@ -9,6 +9,7 @@
 require dpkg-deb lintian
 make_package DEB
 deb=$package
+check_named "$deb"
 name=$(basename "$deb")
 
 # field NAME PATTERN: the control field NAME matches PATTERN.

@@ -75,6 +75,7 @@ if [ "$(binary_format)" = pe ]; then
 fi
 check_entries "$archive"
 check_checksum "$archive"
+check_named "$archive"
 # A static program carries the C library, libstdc++ and libgcc: its build
 # record names the exact Debian packages that they came from.
 if [ "${TRAPEZOID_REPORT_LINKAGE:-}" = static ] && [ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ]; then

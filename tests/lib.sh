@@ -189,6 +189,18 @@ make_package() {
     package=$(find "$work/package" -maxdepth 1 -type f ! -name '*.sha256' ! -name '*.buildinfo')
 }
 
+# check_named PACKAGE: README.md lists PACKAGE by the name that it was made
+# with.
+check_named() {
+    local name
+    name=$(basename "$1")
+    if grep -qF "\`$name\`" "${TRAPEZOID_REPORT_README:?}"; then
+        pass "README.md lists $name by its name"
+    else
+        fail "README.md does not list $name, the name that cpack made it with"
+    fi
+}
+
 # check_checksum FILE: FILE.sha256 stands beside FILE, and sha256sum -c
 # accepts it.
 check_checksum() {

@@ -41,6 +41,7 @@ source_package() {
 source_package "$work/first" TZ=UTC0
 first=$package
 top=$(basename "$first" .tar.gz)
+check_named "$first"
 
 # The entries, their names taken as NUL-separated, against git ls-files -z.
 git -C "$clone" ls-files -z -s | tr '\0' '\n' | awk -F '\t' '{ split($1, f, " "); print f[1] "\t" $2 }' |

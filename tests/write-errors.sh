@@ -16,7 +16,10 @@
 status=$?
 check "stdout is /dev/full" 1 /dev/null "$(expected write-error-full.txt)"
 
-"${program[@]}" >&- 2>"$work/stderr"
+# A preloaded library that opens a file as the program starts (faketime's
+# opens its shared memory) would take the closed descriptor 1, and the
+# program would write there: the case runs without LD_PRELOAD.
+env -u LD_PRELOAD "${program[@]}" >&- 2>"$work/stderr"
 status=$?
 check "stdout closed" 1 /dev/null "$(expected write-error-closed.txt)"
 
