@@ -150,6 +150,18 @@ for document in "$readme" "$hacking"; do
     for workflow in $(grep -oE -- '--workflow --preset[ =]+[a-z0-9-]+' "$document" | awk '{ print $NF }' | sort -u); do
         grep -qx -- "$workflow" "$work/workflows" || bad+="workflow $workflow; "
     done
+    # Every other command that names a preset: cmake, ctest or cpack's.
+    for command in $(grep -oE -- '(cmake|ctest|cpack)( --[a-z-]+)* --preset[ =]+[a-z0-9-]+' "$document" |
+        grep -v -- '--workflow' | sed -E 's/^([a-z]+)( --([a-z-]+))*.* --preset[ =]+/\1:\3:/' | sort -u); do
+        IFS=: read -r tool option preset <<<"$command"
+        case $tool:$option in
+        ctest:*) type=test ;;
+        cpack:*) type=package ;;
+        cmake:build) type=build ;;
+        *) type=configure ;;
+        esac
+        presets "$type" | grep -qx -- "$preset" || bad+="$type preset $preset ($tool); "
+    done
     for preset in $(grep -oE '`[a-z0-9-]+` (workflow|preset)' "$document" | cut -d '`' -f 2 | sort -u); do
         grep -qx -- "$preset" "$work/all-presets" || bad+="preset $preset; "
     done
@@ -162,6 +174,19 @@ for document in "$readme" "$hacking"; do
         fail "$name names what the presets do not have: $bad"
     fi
 done
+# Exit statuses of a signal, as "141, 128 + 13" or "141 (128 + 13)": the sum, and the signal's
+# number, that of the signal named before them.
+for document in "$readme" "$TRAPEZOID_REPORT_SOURCE_DIR/src/trapezoid_report.1"; do
+    while read -r signal total base number; do
+        if [ "$total" = $((base + number)) ] && [ "$number" = "$(kill -l "$signal" 2>/dev/null)" ]; then
+            pass "$(basename "$document"): status $total is 128 + $signal's number, $number"
+        else
+            fail "$(basename "$document"): status $total, $base + $number, for $signal ($(kill -l "$signal" 2>/dev/null))"
+        fi
+    done < <(tr '\n' ' ' <"$document" | grep -oE 'SIG[A-Z]+[^0-9]*[0-9]+,? \(?[0-9]+ \+ [0-9]+' |
+        sed -E 's/^SIG([A-Z]+)[^0-9]*([0-9]+),? \(?([0-9]+) \+ ([0-9]+)$/\1 \2 \3 \4/')
+done
+
 # The packages that the README and the tests' hints tell users to install
 # are those that CI installs, named in .ci/packages.
 source_dir=$TRAPEZOID_REPORT_SOURCE_DIR

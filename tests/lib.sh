@@ -14,15 +14,23 @@
 # fails instead, so that CI never passes by skipping.
 
 set -u
-# Where the user's locale is not on this machine (as over ssh from another
-# one), every bash that a test starts warns of it on stderr ("setlocale:
-# LC_ALL: cannot change locale"), into what the test compares: the tests
-# run in C.UTF-8 instead, and say so. The program itself reads no locale.
+# The tests read what objdump, readelf, tar and the like print, which
+# speaks the user's language: the tests themselves run in C.UTF-8. The
+# program runs in the caller's locale (`run`), which it must not heed;
+# where that locale is not on this machine (as over ssh from another one),
+# a launcher that is a script would warn of it on stderr ("setlocale:
+# LC_ALL: cannot change locale"), so the program too runs in C.UTF-8.
+caller_locale=(env)
 if [ -n "$(bash -c : 2>&1)" ]; then
     echo "note: the locale ${LC_ALL:-${LC_CTYPE:-${LANG:-}}} is not on this machine: the tests run in C.UTF-8"
-    export LC_ALL=C.UTF-8
-    unset LANGUAGE
+    caller_locale+=(LC_ALL=C.UTF-8)
+elif [ -n "${LC_ALL+set}" ]; then
+    caller_locale+=("LC_ALL=$LC_ALL")
+else
+    caller_locale+=(-u LC_ALL)
 fi
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 program=("$@")
 binary=${program[-1]}
 expected_dir=${TRAPEZOID_REPORT_EXPECTED:?}
@@ -142,12 +150,12 @@ expected() {
     fi
 }
 
-# run [ARG...]: runs the program with the caller's standard input and the
-# given arguments, behind the commands in the array `launch` (such as
-# env -i); keeps stdout and stderr in files and the exit status.
+# run [ARG...]: runs the program with the caller's standard input, locale
+# and the given arguments, behind the commands in the array `launch` (such
+# as env -i); keeps stdout and stderr in files and the exit status.
 launch=()
 run() {
-    "${launch[@]}" "${program[@]}" "$@" >"$work/stdout" 2>"$work/stderr"
+    "${caller_locale[@]}" "${launch[@]}" "${program[@]}" "$@" >"$work/stdout" 2>"$work/stderr"
     status=$?
 }
 
