@@ -19,11 +19,16 @@ unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR
 : "${HOME:=$prefix}"
 export HOME
 
-if [ ! -f "$prefix/system.reg" ]; then
+if [ ! -f "$prefix/drive_c/windows/system32/kernel32.dll" ]; then
     # Tests start in parallel; one of them makes the prefix, the rest wait.
+    # A wineboot cut short leaves a prefix without kernel32.dll, in which
+    # nothing runs ("could not load kernel32.dll"): it is made again, once.
     mkdir -p "$(dirname "$prefix")"
-    flock "$prefix.lock" sh -c \
-        '[ -f "$WINEPREFIX/system.reg" ] || { wineboot --init && wineserver --wait; }' \
-        </dev/null >/dev/null 2>&1
+    flock "$prefix.lock" sh -c '
+        for attempt in 1 2; do
+            [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] && exit 0
+            rm -rf "$WINEPREFIX"
+            wineboot --init && wineserver --wait
+        done' </dev/null >/dev/null 2>&1
 fi
 exec wine "$@"
