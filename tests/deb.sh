@@ -46,6 +46,17 @@ else
     fail "the packaged program keeps its symbol table"
 fi
 check_checksum "$deb"
+# cpack wrote the .deb's members with libarchive: its bill of materials
+# names it among the tools, with dpkg-dev and file, which read the program.
+mkdir "$work/unpacked"
+dpkg-deb -x "$deb" "$work/unpacked"
+check_bom "$deb" "cmake|(g\\+\\+|gcc|cpp|clang|lld|llvm)(-.*)?|binutils(-.*)?|gzip|dpkg-dev|file|libarchive[0-9a-z]*" \
+    "$work/unpacked/usr/bin/trapezoid_report"
+if jq -r '.formulation[0].components[].name' "$deb.cdx.json" | grep -Eqx 'libarchive[0-9a-z]*'; then
+    pass "$name.cdx.json names libarchive, which wrote the .deb's members"
+else
+    fail "$name.cdx.json does not name libarchive, which wrote the .deb's members"
+fi
 check_entries "$deb"
 changelog=$(gzip -dc "$work/root/usr/share/doc/trapezoid-report/changelog.Debian.gz" | head -n 1)
 if [[ $changelog == "trapezoid-report ($(dpkg-deb -f "$deb" Version)) "* ]]; then

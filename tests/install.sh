@@ -52,7 +52,8 @@ else
 fi
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && "$cmake" -E tar xf "$archive")
-(cd "$work/unpacked/$top" && find . -type f | sed 's|^\./||') >"$work/packaged"
+# The notices of embedded code are checked below.
+(cd "$work/unpacked/$top" && find . -type f ! -path '*/embedded-code/*' | sed 's|^\./||') >"$work/packaged"
 check_files "$(basename "$archive") holds the program, manual, README and LICENSE" "$work/packaged"
 
 require "${TRAPEZOID_REPORT_OBJDUMP:-objdump}" "${TRAPEZOID_REPORT_READELF:-readelf}" strings
@@ -76,16 +77,16 @@ fi
 check_entries "$archive"
 check_checksum "$archive"
 check_named "$archive"
-# A static program carries the C library, libstdc++ and libgcc: its build
-# record names the exact Debian packages that they came from.
-if [ "${TRAPEZOID_REPORT_LINKAGE:-}" = static ] && [ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ]; then
-    for library in 'libc6-dev' 'libstdc\+\+-N-dev' 'libgcc-N-dev'; do
-        if grep -qE "^ ${library/N/[0-9]+} [^ ]+ [a-z0-9]+$" "$archive.buildinfo" 2>/dev/null; then
-            pass "the build record names the package of what the static program embeds: ${library//\\/}"
-        else
-            fail "the build record of $(basename "$archive") does not name ${library//\\/}"
-        fi
-    done
+# The bill of materials; a static program carries the C library, whose
+# licence, like that of all else it carries, the package holds.
+case $TRAPEZOID_REPORT_ARCHIVE_GENERATOR in
+TGZ) archive_tools='tar|gzip' c_library='libc6-dev(-[a-z0-9]+-cross)?' ;;
+*) archive_tools='zip' c_library='mingw-w64-x86-64-dev' ;;
+esac
+check_bom "$archive" "cmake|(g\+\+|gcc|cpp|clang|lld|llvm)(-.*)?|binutils(-.*)?|$archive_tools" "$packaged_binary"
+if [ "${TRAPEZOID_REPORT_LINKAGE:-}" = static ] || [ "$(binary_format)" = pe ]; then
+    check_notices "$(dirname "$packaged_binary")/$([ "$(binary_format)" = pe ] || echo ../share/doc/trapezoid_report)" \
+        "$archive" "$c_library"
 fi
 
 # The archive's own tool refusing (a tar that knows no --sort, as GNU tar

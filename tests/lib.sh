@@ -96,7 +96,9 @@ debian_package() {
     gnuplot) echo gnuplot-nox ;;
     wine) echo "wine wine64" ;;
     qemu-*) echo "qemu-user-static on Debian 12, qemu-user from Debian 13 on" ;;
-    dpkg-deb) echo dpkg ;;
+    dpkg-deb | dpkg-query) echo dpkg ;;
+    jq) echo jq ;;
+    node) echo "nodejs npm" ;;
     readelf | objdump | strings | *-readelf | *-objdump) echo binutils ;;
     script) echo bsdutils ;;
     chroot) echo coreutils ;;
@@ -194,7 +196,7 @@ make_package() {
         sed 's/^/    /' "$work/cpack.log"
         exit 1
     fi
-    package=$(find "$work/package" -maxdepth 1 -type f ! -name '*.sha256' ! -name '*.buildinfo')
+    package=$(find "$work/package" -maxdepth 1 -type f \( -name '*.tar.gz' -o -name '*.zip' -o -name '*.deb' \))
 }
 
 # check_named PACKAGE: README.md lists PACKAGE by the name that it was made
@@ -219,6 +221,102 @@ check_checksum() {
     else
         fail "no $name.sha256, or sha256sum -c rejects it"
     fi
+}
+
+# check_bom PACKAGE TOOLS [PROGRAM]: PACKAGE.cdx.json, its bill of
+# materials, is valid CycloneDX 1.6 by the standard's own schemas (with
+# CycloneDX's library for JavaScript, which npm installs: see
+# tests/cyclonedx); it names PACKAGE with its SHA-256, and the time and
+# commit that it was made from; its build used no tool whose Debian package
+# TOOLS (an extended regular expression) leaves out; each library in it is
+# at the version that dpkg has installed, with a licence and a package URL.
+# With PROGRAM, the program in the package: its SHA-256 is the program's.
+check_bom() {
+    local package=$1 tools=$2 program=${3:-} bom=$1.cdx.json name library version
+    name=$(basename "$package")
+    require node jq dpkg-query
+    export NODE_PATH=${TRAPEZOID_REPORT_SOURCE_DIR:?}/tests/cyclonedx/node_modules${NODE_PATH:+:$NODE_PATH}
+    node -e 'require("@cyclonedx/cyclonedx-library")' 2>/dev/null ||
+        missing "CycloneDX's library for JavaScript" "npm ci --ignore-scripts --prefix tests/cyclonedx"
+    if [ ! -f "$bom" ]; then
+        fail "no bill of materials beside $name"
+        return
+    fi
+    if node "$TRAPEZOID_REPORT_SOURCE_DIR/tests/cyclonedx/validate.js" "$bom" >"$work/bom-faults" 2>&1; then
+        pass "$name.cdx.json is valid CycloneDX 1.6"
+    else
+        fail "$name.cdx.json is not valid CycloneDX 1.6:"
+        head -n 20 "$work/bom-faults" | sed 's/^/    /'
+    fi
+    if [ "$(jq -r '.metadata.component | .name + " " + .hashes[0].content' "$bom")" = \
+        "$name $(sha256sum <"$package" | cut -d' ' -f1)" ]; then
+        pass "$name.cdx.json names the package and its SHA-256"
+    else
+        fail "$name.cdx.json does not name $name with its SHA-256"
+    fi
+    if [ -n "$program" ]; then
+        if [ "$(jq -r '.components[] | select(."bom-ref" == "program") | .hashes[0].content' "$bom")" = \
+            "$(sha256sum <"$program" | cut -d' ' -f1)" ]; then
+            pass "$name.cdx.json names the program in it with its SHA-256"
+        else
+            fail "$name.cdx.json does not give the program's SHA-256"
+        fi
+    fi
+    property() { jq -r --arg name "trapezoid_report:$1" '.formulation[0].properties[] | select(.name == $name) | .value' "$bom"; }
+    if [ "$(property SOURCE_DATE_EPOCH)" = "$(package_epoch)" ] &&
+        [ "$(property commit)" = "$(git -C "$TRAPEZOID_REPORT_SOURCE_DIR" rev-parse HEAD 2>/dev/null || echo none)" ]; then
+        pass "$name.cdx.json: SOURCE_DATE_EPOCH $(property SOURCE_DATE_EPOCH), commit $(property commit)"
+    else
+        fail "$name.cdx.json: SOURCE_DATE_EPOCH $(property SOURCE_DATE_EPOCH) and commit $(property commit), not the packages' $(package_epoch) and HEAD"
+    fi
+    local extra
+    extra=$(jq -r '.formulation[0].components[].name' "$bom" | grep -Evx "$tools" | tr '\n' ' ')
+    if [ -z "$extra" ] && [ -n "$(jq -r '.formulation[0].components[].name' "$bom")" ]; then
+        pass "$name.cdx.json: its build used $(jq -r '.formulation[0].components[].name' "$bom" | tr '\n' ' ')"
+    else
+        fail "$name.cdx.json names tools that made no part of it, or none: ${extra:-none named}"
+    fi
+    jq -r '.components[] | select(.type == "library") | .name + " " + .version + " " + (.purl // "") + " " + (.licenses[0].expression // "")' \
+        "$bom" >"$work/libraries"
+    while read -r library version purl licence; do
+        if [ "$version" = "$(dpkg-query -W -f '${Version}' "$library" 2>/dev/null)" ] && [ -n "$licence" ] &&
+            [[ $purl == pkg:deb/*/"$library@"* ]]; then
+            pass "$name.cdx.json: $library $version, $licence, $purl"
+        else
+            fail "$name.cdx.json: $library $version, licence '$licence', purl '$purl': not what dpkg has installed, or no licence or purl"
+        fi
+    done <"$work/libraries"
+    local sums
+    sums=$(dirname "$package")/SHA256SUMS
+    if [ "$(grep -cE "^[0-9a-f]{64}  $name(\.cdx\.json)?\$" "$sums" 2>/dev/null)" = 2 ] &&
+        (cd "$(dirname "$package")" && sha256sum -c --quiet --strict SHA256SUMS); then
+        pass "SHA256SUMS covers $name and its bill of materials, and sha256sum -c accepts it"
+    else
+        fail "SHA256SUMS does not cover $name and its bill of materials, or sha256sum -c rejects it"
+    fi
+}
+
+# check_notices FOLDER PACKAGE C-LIBRARY: FOLDER, where PACKAGE's unpacked
+# static program stands with its documents, holds the notices of the code
+# it embeds: embedded-code/README.txt, and each library's Debian copyright
+# file as that package has it installed, for each library in its bill of
+# materials, which names the C library (an ERE for its Debian package).
+check_notices() {
+    local folder=$1 name library version
+    name=$(basename "$2")
+    if jq -r '.components[] | select(.type == "library") | .name' "$2.cdx.json" | grep -Eqx "$3"; then
+        pass "$name.cdx.json names the C library that its static program embeds"
+    else
+        fail "$name.cdx.json does not name the C library ($3) that its static program embeds"
+    fi
+    while read -r library version; do
+        if cmp -s "/usr/share/doc/$library/copyright" "$folder/embedded-code/$library.copyright" &&
+            grep -qF "  $library $version " "$folder/embedded-code/README.txt"; then
+            pass "$name holds the licence of the embedded $library $version, and names it"
+        else
+            fail "$name lacks $library's copyright file, or its note does not name $library $version"
+        fi
+    done < <(jq -r '.components[] | select(.type == "library") | .name + " " + .version' "$2.cdx.json")
 }
 
 # package_epoch: the time that the packages made now carry: the caller's

@@ -6,7 +6,7 @@
 # them, named as git ls-files would quote them.
 . "$(dirname "$0")/lib.sh"
 
-require git
+require git jq
 source_dir=${TRAPEZOID_REPORT_SOURCE_DIR:?}
 top=$(git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse --show-toplevel 2>/dev/null) &&
     [ "$(realpath "$top")" = "$(realpath "$source_dir")" ] ||
@@ -68,12 +68,20 @@ else
     pass "every entry lies under $top/, is owned by 0/0 and dated by the commit, $commit_time"
 fi
 
-# The build record's date is the commit's, not the author's (2001).
-recorded=$(sed -n 's/^SOURCE_DATE_EPOCH: //p' "$first.buildinfo")
+# The bill of materials' date is the commit's, not the author's (2001);
+# git, gzip and cpack alone made the package.
+recorded=$(jq -r '.formulation[0].properties[] | select(.name == "trapezoid_report:SOURCE_DATE_EPOCH") | .value' \
+    "$first.cdx.json")
 if [ "$recorded" = "$(git -C "$clone" log -1 --format=%ct)" ]; then
-    pass "the build record's SOURCE_DATE_EPOCH is the commit's time, $recorded"
+    pass "the bill of materials' SOURCE_DATE_EPOCH is the commit's time, $recorded"
 else
-    fail "the build record's SOURCE_DATE_EPOCH is ${recorded:-missing}, not the commit's time"
+    fail "the bill of materials' SOURCE_DATE_EPOCH is ${recorded:-missing}, not the commit's time"
+fi
+tools=$(jq -r '.formulation[0].components[].name' "$first.cdx.json" | tr '\n' ' ')
+if [ "$tools" = "cmake git gzip " ]; then
+    pass "the bill of materials names the tools that made it: $tools"
+else
+    fail "the bill of materials names ${tools:-no tools}, not cmake, git and gzip alone"
 fi
 
 (umask 027 && source_package "$work/second" TZ=JST-9)
