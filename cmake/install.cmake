@@ -128,13 +128,14 @@ find_program(TRAPEZOID_REPORT_GZIP gzip)
 find_program(TRAPEZOID_REPORT_ZIP zip)
 find_program(TRAPEZOID_REPORT_TOUCH touch)
 find_program(TRAPEZOID_REPORT_FIND find)
-configure_file(cmake/package-config.cmake.in package-config.cmake @ONLY)
-configure_file(cmake/package-normalise.cmake.in package-normalise.cmake @ONLY)
-# The record names the compiler's target where it is a cross compiler's.
+# The compiler is asked what it links in for its own target, where it is a
+# cross compiler such as Clang's.
 set(TRAPEZOID_REPORT_TARGET_FLAG "")
 if(CMAKE_CXX_COMPILER_TARGET)
     set(TRAPEZOID_REPORT_TARGET_FLAG "--target=${CMAKE_CXX_COMPILER_TARGET}")
 endif()
+configure_file(cmake/package-config.cmake.in package-config.cmake @ONLY)
+configure_file(cmake/package-normalise.cmake.in package-normalise.cmake @ONLY)
 configure_file(cmake/package-record.cmake.in package-record.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package-config.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/package-normalise.cmake)

@@ -64,6 +64,22 @@ elf)
     else
         echo "skip _FORTIFY_SOURCE: glibc checks printf only when built by GCC"
     fi
+    # Level 3 wherever this compiler and C library take it without a
+    # warning (GCC 12, or Clang with __builtin_dynamic_object_size, and
+    # glibc 2.34): a build that settles for 2 there checks fewer objects.
+    commands=${TRAPEZOID_REPORT_BUILD_DIR:?}/compile_commands.json
+    if [ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ] && [ -f "$commands" ]; then
+        printf '#include <cstdio>\nint main() { return std::puts("1") < 0; }\n' >"$work/fortify.cpp"
+        want=2
+        "${TRAPEZOID_REPORT_CXX:?}" -O2 -Werror -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3 -c "$work/fortify.cpp" \
+            -o "$work/fortify.o" 2>/dev/null && want=3
+        levels=$(grep -o 'D_FORTIFY_SOURCE=[0-9]' "$commands" | sort -u | cut -d= -f2 | tr '\n' ' ')
+        if [ "$levels" = "$want " ]; then
+            pass "_FORTIFY_SOURCE=$want, the highest that this compiler and C library take"
+        else
+            fail "_FORTIFY_SOURCE=${levels:-none}in the compile commands, where this toolchain takes $want"
+        fi
+    fi
 
     # Control-flow marking: configure names what the toolchain lacks, and
     # only that is skipped.

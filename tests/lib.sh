@@ -232,7 +232,7 @@ check_checksum() {
 # at the version that dpkg has installed, with a licence and a package URL.
 # With PROGRAM, the program in the package: its SHA-256 is the program's.
 check_bom() {
-    local package=$1 tools=$2 program=${3:-} bom=$1.cdx.json name library version
+    local package=$1 tools=$2 packaged_program=${3:-} bom=$1.cdx.json name library version
     name=$(basename "$package")
     require node jq dpkg-query
     export NODE_PATH=${TRAPEZOID_REPORT_SOURCE_DIR:?}/tests/cyclonedx/node_modules${NODE_PATH:+:$NODE_PATH}
@@ -254,9 +254,9 @@ check_bom() {
     else
         fail "$name.cdx.json does not name $name with its SHA-256"
     fi
-    if [ -n "$program" ]; then
+    if [ -n "$packaged_program" ]; then
         if [ "$(jq -r '.components[] | select(."bom-ref" == "program") | .hashes[0].content' "$bom")" = \
-            "$(sha256sum <"$program" | cut -d' ' -f1)" ]; then
+            "$(sha256sum <"$packaged_program" | cut -d' ' -f1)" ]; then
             pass "$name.cdx.json names the program in it with its SHA-256"
         else
             fail "$name.cdx.json does not give the program's SHA-256"
