@@ -6,7 +6,9 @@
 #                       last registered first
 #   new_root RELEASE    debootstrap --variant=minbase RELEASE, from the
 #                       mirror that apt uses here, into a folder made by
-#                       mktemp -d; sets root; its removal is registered
+#                       mktemp -d, with the certificate authorities that
+#                       this machine adds; sets root; its removal is
+#                       registered
 #   in_root COMMAND...  runs COMMAND in the root, with a minimal environment,
 #                       and /proc, /sys and /dev mounted in a mount
 #                       namespace of its own, which they leave with it
@@ -107,6 +109,13 @@ new_root() {
     # where this machine has -updates and -security, so does the root, and
     # the packages that both install are the archive's current ones.
     debian_sources "$release" >"$root/etc/apt/sources.list"
+    # The certificate authorities that this machine adds to Debian's own
+    # (those of a proxy between it and the npm registry, say): when the
+    # root installs ca-certificates, it trusts them too.
+    local authority
+    for authority in /usr/local/share/ca-certificates/*.crt; do
+        [ ! -f "$authority" ] || cp "$authority" "$root/usr/local/share/ca-certificates/"
+    done
 }
 
 in_root() {
