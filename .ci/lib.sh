@@ -114,7 +114,9 @@ new_root() {
     # root installs ca-certificates, it trusts them too.
     local authority
     for authority in /usr/local/share/ca-certificates/*.crt; do
-        [ ! -f "$authority" ] || cp "$authority" "$root/usr/local/share/ca-certificates/"
+        [ -f "$authority" ] || continue
+        mkdir -p "$root/usr/local/share/ca-certificates"
+        cp "$authority" "$root/usr/local/share/ca-certificates/"
     done
 }
 
