@@ -12,6 +12,13 @@
 #   in_root COMMAND...  runs COMMAND in the root, with a minimal environment,
 #                       and /proc, /sys and /dev mounted in a mount
 #                       namespace of its own, which they leave with it
+#   verdict NAME COMMAND...   one check: "ok   NAME" where COMMAND
+#                       succeeds, else "FAIL NAME", what COMMAND printed,
+#                       and ci_status 1, with which the script exits
+#   in_archive PACKAGE  apt's archive has PACKAGE, by that very name
+#   document_lines FILE SECTION ERE   the lines of the ```sh blocks under
+#                       FILE's "## SECTION" that match ERE, as written:
+#                       what CI runs of the documents' commands
 #
 # No mount that these make is ever seen outside the command that needs it,
 # so nothing is ever unmounted, and removing a root (remove_root) cannot
@@ -24,6 +31,34 @@ at_exit() {
 ci_exit() {
     local cleanup
     for cleanup in "${ci_cleanups[@]}"; do eval "$cleanup"; done
+}
+
+ci_status=0
+verdict() {
+    local name=$1 log
+    shift
+    log=$(mktemp)
+    if "$@" >"$log" 2>&1; then
+        echo "ok   $name"
+    else
+        echo "FAIL $name"
+        sed 's/^/    /' "$log"
+        ci_status=1
+    fi
+    rm -f "$log"
+}
+
+# apt reads a name with "+" in it as a pattern, so a name is looked up in
+# the list of package names first. (grep reads all its input: with
+# pipefail, a grep -q that stops early would fail the pipe.)
+in_archive() {
+    apt-cache pkgnames "$1" | grep -xF "$1" >/dev/null
+}
+
+document_lines() {
+    awk -v section="## $2" -v pattern="$3" '/^## / { in_section = ($0 == section) }
+        in_section && /^```sh$/ { inside = 1; next } inside && /^```$/ { inside = 0 }
+        inside && $0 ~ pattern' "$1"
 }
 
 ci_setup() {

@@ -10,12 +10,12 @@ cmake=${TRAPEZOID_REPORT_CMAKE:?}
 build=${TRAPEZOID_REPORT_BUILD_DIR:?}
 launcher=("${program[@]:0:${#program[@]}-1}")
 name=$(basename "$binary")
+# expected/installed-files.txt lists them as installed on Unix; on
+# Windows one folder holds everything.
 if [ "$(binary_format)" = pe ]; then
-    # Windows: one folder holds everything.
-    printf '%s\n' LICENSE README.md "$name" trapezoid_report.1
+    sed "s|.*/||; s|^trapezoid_report\$|$name|" "$expected_dir/installed-files.txt"
 else
-    printf '%s\n' "bin/$name" share/doc/trapezoid_report/LICENSE \
-        share/doc/trapezoid_report/README.md share/man/man1/trapezoid_report.1
+    cat "$expected_dir/installed-files.txt"
 fi | sort >"$work/want-files"
 
 # check_files CASE LISTING: LISTING names exactly the expected files.

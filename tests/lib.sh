@@ -223,6 +223,12 @@ check_checksum() {
     fi
 }
 
+# bom_property BOM NAME: the value of the property trapezoid_report:NAME
+# that BOM records of the package's making.
+bom_property() {
+    jq -r --arg name "trapezoid_report:$2" '.formulation[0].properties[] | select(.name == $name) | .value' "$1"
+}
+
 # check_bom PACKAGE TOOLS [PROGRAM]: PACKAGE.cdx.json, its bill of
 # materials, is valid CycloneDX 1.6 by the standard's own schemas (with
 # CycloneDX's library for JavaScript, which npm installs: see
@@ -262,12 +268,14 @@ check_bom() {
             fail "$name.cdx.json does not give the program's SHA-256"
         fi
     fi
-    property() { jq -r --arg name "trapezoid_report:$1" '.formulation[0].properties[] | select(.name == $name) | .value' "$bom"; }
-    if [ "$(property SOURCE_DATE_EPOCH)" = "$(package_epoch)" ] &&
-        [ "$(property commit)" = "$(git -C "$TRAPEZOID_REPORT_SOURCE_DIR" rev-parse HEAD 2>/dev/null || echo none)" ]; then
-        pass "$name.cdx.json: SOURCE_DATE_EPOCH $(property SOURCE_DATE_EPOCH), commit $(property commit)"
+    local epoch commit source=${TRAPEZOID_REPORT_SOURCE_DIR:?}
+    epoch=$(bom_property "$bom" SOURCE_DATE_EPOCH)
+    commit=$(bom_property "$bom" commit)
+    if [ "$epoch" = "$(package_epoch)" ] &&
+        [ "$commit" = "$(own_checkout "$source" && git -C "$source" -c "safe.directory=$source" rev-parse HEAD 2>/dev/null || echo none)" ]; then
+        pass "$name.cdx.json: SOURCE_DATE_EPOCH $epoch, commit $commit"
     else
-        fail "$name.cdx.json: SOURCE_DATE_EPOCH $(property SOURCE_DATE_EPOCH) and commit $(property commit), not the packages' $(package_epoch) and HEAD"
+        fail "$name.cdx.json: SOURCE_DATE_EPOCH $epoch and commit $commit, not the packages' $(package_epoch) and HEAD"
     fi
     local extra
     extra=$(jq -r '.formulation[0].components[].name' "$bom" | grep -Evx "$tools" | tr '\n' ' ')
@@ -319,18 +327,24 @@ check_notices() {
     done < <(jq -r '.components[] | select(.type == "library") | .name + " " + .version' "$2.cdx.json")
 }
 
+# own_checkout FOLDER: FOLDER is the top of its own git repository, not a
+# folder inside some other one (git trusting it, whoever owns it).
+own_checkout() {
+    local top
+    top=$(git -C "$1" -c "safe.directory=$1" rev-parse --show-toplevel 2>/dev/null) &&
+        [ "$(realpath "$top")" = "$(realpath "$1")" ]
+}
+
 # package_epoch: the time that the packages made now carry: the caller's
 # SOURCE_DATE_EPOCH, else the date of the commit where the sources are the
 # top of their git repository, else the release date.
 package_epoch() {
-    local source=${TRAPEZOID_REPORT_SOURCE_DIR:?} top
+    local source=${TRAPEZOID_REPORT_SOURCE_DIR:?}
     if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
         echo "$SOURCE_DATE_EPOCH"
         return
     fi
-    top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null) &&
-        [ "$(realpath "$top")" = "$(realpath "$source")" ] &&
-        git -C "$source" log -1 --format=%ct 2>/dev/null && return
+    own_checkout "$source" && git -C "$source" -c "safe.directory=$source" log -1 --format=%ct 2>/dev/null && return
     echo "${TRAPEZOID_REPORT_RELEASE_EPOCH:?}"
 }
 

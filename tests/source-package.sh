@@ -8,8 +8,7 @@
 
 require git jq
 source_dir=${TRAPEZOID_REPORT_SOURCE_DIR:?}
-top=$(git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse --show-toplevel 2>/dev/null) &&
-    [ "$(realpath "$top")" = "$(realpath "$source_dir")" ] ||
+own_checkout "$source_dir" ||
     skip "the sources are not a git checkout of their own, so their source package is cpack's"
 clone="$work/a clone"
 git clone -q --no-hardlinks "$source_dir" "$clone"

@@ -73,9 +73,7 @@ fi
     sed 's/^/    /' "$work/log"
 }
 (cd "$work/prefix" && find . -type f | sed 's|^\./||' | sort) >"$work/installed"
-printf '%s\n' bin/trapezoid_report share/doc/parent/README.md \
-    share/doc/trapezoid_report/LICENSE share/doc/trapezoid_report/README.md \
-    share/man/man1/trapezoid_report.1 >"$work/want"
+{ cat "$expected_dir/installed-files.txt"; echo share/doc/parent/README.md; } | sort >"$work/want"
 if cmp -s "$work/want" "$work/installed"; then
     pass "installs its own files under its own name, beside the parent's"
 else
