@@ -118,6 +118,21 @@ if [ -z "$unregistered" ]; then
 else
     fail "scripts that CTest does not run by their own names: $unregistered"
 fi
+
+# The tests labelled once, which only the dev preset runs, are those that
+# HACKING.md names as such: the backquoted test names of its paragraph on
+# the label.
+(cd "$TRAPEZOID_REPORT_BUILD_DIR" && ctest -N -L '^once$') | sed -n 's/^ *Test *#[0-9]*: //p' |
+    sort >"$work/once"
+awk -v RS= '/CTest[[:space:]]+label `once`/' "${TRAPEZOID_REPORT_SOURCE_DIR:?}/HACKING.md" |
+    grep -o '`[a-z-]*`' | tr -d '`' | grep -vx -e once -e dev | sort -u >"$work/once-named"
+if [ -s "$work/once" ] && cmp -s "$work/once" "$work/once-named"; then
+    pass "the tests labelled once are those that HACKING.md names: $(tr '\n' ' ' <"$work/once")"
+else
+    fail "the tests labelled once, and those that HACKING.md names (< CTest, > HACKING.md):"
+    diff "$work/once" "$work/once-named" | sed 's/^/    /'
+fi
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures case(s) failed"
     exit 1
