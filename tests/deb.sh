@@ -50,7 +50,7 @@ check_checksum "$deb"
 # names it among the tools, with dpkg-dev and file, which read the program.
 mkdir "$work/unpacked"
 dpkg-deb -x "$deb" "$work/unpacked"
-check_bom "$deb" "cmake|(g\\+\\+|gcc|cpp|clang|lld|llvm)(-.*)?|binutils(-.*)?|gzip|dpkg-dev|file|libarchive[0-9a-z]*" \
+check_bom "$deb" "gzip|dpkg-dev|file|libarchive[0-9a-z]*" \
     "$work/unpacked/usr/bin/trapezoid_report"
 if jq -r '.formulation[0].components[].name' "$deb.cdx.json" | grep -Eqx 'libarchive[0-9a-z]*'; then
     pass "$name.cdx.json names libarchive, which wrote the .deb's members"

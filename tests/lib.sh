@@ -233,8 +233,9 @@ bom_property() {
 # materials, is valid CycloneDX 1.6 by the standard's own schemas (with
 # CycloneDX's library for JavaScript, which npm installs: see
 # tests/cyclonedx); it names PACKAGE with its SHA-256, and the time and
-# commit that it was made from; its build used no tool whose Debian package
-# TOOLS (an extended regular expression) leaves out; each library in it is
+# commit that it was made from; its build used no tool but cmake, the
+# compiler and binutils, and those whose Debian packages TOOLS (an extended
+# regular expression) names; each library in it is
 # at the version that dpkg has installed, with a licence and a package URL.
 # With PROGRAM, the program in the package: its SHA-256 is the program's.
 check_bom() {
@@ -278,7 +279,8 @@ check_bom() {
         fail "$name.cdx.json: SOURCE_DATE_EPOCH $epoch and commit $commit, not the packages' $(package_epoch) and HEAD"
     fi
     local extra
-    extra=$(jq -r '.formulation[0].components[].name' "$bom" | grep -Evx "$tools" | tr '\n' ' ')
+    extra=$(jq -r '.formulation[0].components[].name' "$bom" |
+        grep -Evx "cmake|(g\+\+|gcc|cpp|clang|lld|llvm)(-.*)?|binutils(-.*)?|$tools" | tr '\n' ' ')
     if [ -z "$extra" ] && [ -n "$(jq -r '.formulation[0].components[].name' "$bom")" ]; then
         pass "$name.cdx.json: its build used $(jq -r '.formulation[0].components[].name' "$bom" | tr '\n' ' ')"
     else
