@@ -194,8 +194,7 @@ sed 's/#.*//; s/?//g' "$source_dir/.ci/packages" | tr -s ' ' '\n' | grep . | sor
 {
     grep -ohE 'apt-get install( --no-install-recommends| -y)* [a-z0-9][a-z0-9 .+-]*' \
         "$readme" "$source_dir"/tests/*.sh "$source_dir"/bench/*.sh
-    grep -ho 'require [a-z][-a-z0-9 ]*' "$source_dir"/tests/*.sh | sed 's/^require //' | tr ' ' '\n' |
-        sort -u | while read -r tool; do debian_package "$tool"; done
+    required_tools | while read -r tool; do debian_package "$tool"; done
 } | sed 's/apt-get install\( --no-install-recommends\| -y\)*//' | tr -s ' ,()' '\n' |
     grep -xE '[a-z0-9][a-z0-9+.-]+' | grep -vxE 'on|or|from|the|package|that|provides|it|[0-9.]+' |
     grep -v '^\./' | sort -u >"$work/named-packages"

@@ -95,8 +95,7 @@ verdict_of "a missing tool skips the test" 77 env -u CI bash "$work/needs-a-tool
 verdict_of "a missing tool fails the test under CI" 1 env CI=true bash "$work/needs-a-tool.sh" true
 # Every tool that a test requires by name has a Debian package for its
 # hint.
-unknown=$(grep -ho 'require [a-z][-a-z0-9 ]*' "$tests_dir"/*.sh | sed 's/^require //' | tr ' ' '\n' |
-    sort -u | grep -vx -e no-such-tool-anywhere -e '' | while read -r tool; do
+unknown=$(required_tools | while read -r tool; do
         [ -n "$(debian_package "$tool")" ] || echo "$tool"
     done | tr '\n' ' ')
 if [ -z "$unknown" ]; then

@@ -105,6 +105,13 @@ debian_package() {
     esac
 }
 
+# required_tools: the tools that the scripts of tests/ ask for with require,
+# one a line.
+required_tools() {
+    grep -ho 'require [a-z][-a-z0-9 ]*' "$(dirname "${BASH_SOURCE[0]}")"/*.sh | sed 's/^require //' |
+        tr ' ' '\n' | grep -vx -e no-such-tool-anywhere -e '' | sort -u
+}
+
 # require COMMAND...: each command is on PATH (or, with a slash, a file that
 # can be run). A file of this project's that cannot be run is a fault of
 # the project, not a missing tool: the test fails.
