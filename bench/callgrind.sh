@@ -70,7 +70,9 @@ status=0
 readme=$(dirname "$0")/../README.md
 claim=$(sed -n '/^## Cost/,/^## /p' "$readme" | tr '\n' ' ')
 glibc=$(ldd --version 2>&1 | sed -n '1s/.* \([0-9.]*\)$/\1/p')
-gcc=$("$cxx" -dumpfullversion 2>/dev/null | cut -d . -f 1)
+# (Clang has no -dumpfullversion before Clang 16.)
+gcc=none
+[[ $cxx == *clang* ]] || gcc=$("$cxx" -dumpfullversion | cut -d . -f 1)
 if [[ $claim =~ about\ ([0-9,]+)\ instructions,\ some\ ([0-9.]+)\ times.*\ some\ ([0-9]+)\ KiB.*\(GCC\ ([0-9]+),\ glibc\ ([0-9.]+) ]]; then
     quoted_count=${BASH_REMATCH[1]//,/} quoted_ratio=${BASH_REMATCH[2]} quoted_kib=${BASH_REMATCH[3]}
     if [ "${BASH_REMATCH[4]}" = "$gcc" ] && [ "${BASH_REMATCH[5]}" = "$glibc" ] && [[ $cxx != *clang* ]]; then
@@ -86,7 +88,7 @@ if [[ $claim =~ about\ ([0-9,]+)\ instructions,\ some\ ([0-9.]+)\ times.*\ some\
             status=1
         fi
     else
-        echo "README.md's figures are for GCC ${BASH_REMATCH[4]} and glibc ${BASH_REMATCH[5]}; this is GCC $gcc and glibc $glibc: not compared"
+        echo "README.md's figures are for GCC ${BASH_REMATCH[4]} and glibc ${BASH_REMATCH[5]}, not this build's: not compared"
     fi
 else
     echo "FAIL: README.md's Cost section quotes no instruction count, ratio and memory in the form this script reads"
