@@ -19,16 +19,22 @@ unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR
 : "${HOME:=$prefix}"
 export HOME
 
-if [ ! -f "$prefix/drive_c/windows/system32/kernel32.dll" ]; then
+# A prefix is ready only once wineboot has made all of it: it copies
+# kernel32.dll long before it writes the registry, and a program started
+# in between runs without PATHEXT, where Command Prompt finds no program by
+# its bare name. So a prefix counts as made only when it holds the mark
+# written after wineboot and wineserver have finished.
+if [ ! -f "$prefix/.made" ]; then
     # Tests start in parallel; one of them makes the prefix, the rest wait.
-    # A wineboot cut short leaves a prefix without kernel32.dll, in which
-    # nothing runs ("could not load kernel32.dll"): it is made again, once.
+    # A wineboot cut short leaves a prefix in which nothing runs ("could
+    # not load kernel32.dll"): it is made again, once.
     mkdir -p "$(dirname "$prefix")"
     flock "$prefix.lock" sh -c '
         for attempt in 1 2; do
-            [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] && exit 0
+            [ -f "$WINEPREFIX/.made" ] && exit 0
             rm -rf "$WINEPREFIX"
-            wineboot --init && wineserver --wait
+            wineboot --init && wineserver --wait &&
+                [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] && touch "$WINEPREFIX/.made"
         done' </dev/null >/dev/null 2>&1
 fi
 exec wine "$@"
