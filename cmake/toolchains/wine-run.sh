@@ -20,10 +20,10 @@ unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR
 export HOME
 
 # A prefix is ready only once wineboot has made all of it: it copies
-# kernel32.dll long before it writes the registry, and a program started
-# in between runs without PATHEXT, where Command Prompt finds no program by
-# its bare name. So a prefix counts as made only when it holds the mark
-# written after wineboot and wineserver have finished.
+# kernel32.dll long before it has finished, and in a prefix not yet whole
+# Command Prompt can find no program by its bare name. So a prefix counts
+# as made only when it holds the mark written after wineboot and
+# wineserver have finished.
 if [ ! -f "$prefix/.made" ]; then
     # Tests start in parallel; one of them makes the prefix, the rest wait.
     # A wineboot cut short leaves a prefix in which nothing runs ("could
