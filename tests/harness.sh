@@ -120,8 +120,8 @@ fi
 
 # The tests labelled once, which only the dev preset runs, are those that
 # HACKING.md names as such: the backquoted test names of its paragraph on
-# the label.
-(cd "$TRAPEZOID_REPORT_BUILD_DIR" && ctest -N -L '^once$') | sed -n 's/^ *Test *#[0-9]*: //p' |
+# the label (without the fixtures that CTest would add to run them).
+(cd "$TRAPEZOID_REPORT_BUILD_DIR" && ctest -N -L '^once$' -FA '.*') | sed -n 's/^ *Test *#[0-9]*: //p' |
     sort >"$work/once"
 awk -v RS= '/CTest[[:space:]]+label `once`/' "${TRAPEZOID_REPORT_SOURCE_DIR:?}/HACKING.md" |
     grep -o '`[a-z-]*`' | tr -d '`' | grep -vx -e once -e dev | sort -u >"$work/once-named"

@@ -98,7 +98,7 @@ debian_package() {
     qemu-*) echo "qemu-user-static on Debian 12, qemu-user from Debian 13 on" ;;
     dpkg-deb | dpkg-query) echo dpkg ;;
     jq) echo jq ;;
-    node) echo "nodejs npm" ;;
+    node | npm) echo "nodejs npm" ;;
     readelf | objdump | strings | *-readelf | *-objdump) echo binutils ;;
     script) echo bsdutils ;;
     chroot) echo coreutils ;;
@@ -238,8 +238,8 @@ bom_property() {
 
 # check_bom PACKAGE TOOLS [PROGRAM]: PACKAGE.cdx.json, its bill of
 # materials, is valid CycloneDX 1.6 by the standard's own schemas (with
-# CycloneDX's library for JavaScript, which npm installs: see
-# tests/cyclonedx); it names PACKAGE with its SHA-256, and the time and
+# CycloneDX's library for JavaScript, which bom-validator.sh fetches); it
+# names PACKAGE with its SHA-256, and the time and
 # commit that it was made from; its build used no tool but cmake, the
 # compiler and binutils, and those whose Debian packages TOOLS (an extended
 # regular expression) names; each library in it is
@@ -249,9 +249,9 @@ check_bom() {
     local package=$1 tools=$2 packaged_program=${3:-} bom=$1.cdx.json name library version
     name=$(basename "$package")
     require node jq dpkg-query
-    export NODE_PATH=${TRAPEZOID_REPORT_SOURCE_DIR:?}/tests/cyclonedx/node_modules${NODE_PATH:+:$NODE_PATH}
+    export NODE_PATH=${TRAPEZOID_REPORT_BUILD_DIR:?}/cyclonedx/node_modules${NODE_PATH:+:$NODE_PATH}
     node -e 'require("@cyclonedx/cyclonedx-library")' 2>/dev/null ||
-        missing "CycloneDX's library for JavaScript" "npm ci --ignore-scripts --prefix tests/cyclonedx"
+        missing "CycloneDX's library for JavaScript" "the bom-validator test fetches it with npm"
     if [ ! -f "$bom" ]; then
         fail "no bill of materials beside $name"
         return
