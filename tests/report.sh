@@ -18,15 +18,23 @@ figure "line 3, with no line end" "$(tail -c 13 "$report" | od -An -c | tr -d ' 
 run
 check_report "the program writes the expected report"
 
-# Windows: the README's way to save the report, through Command Prompt's
-# redirection, keeps its bytes (Windows PowerShell 5.1's would not).
+# Windows: the README's way to save the report, its ```bat line as written,
+# through Command Prompt's redirection, keeps its bytes (Windows
+# PowerShell 5.1's would not).
 if [ "$(binary_format)" = pe ]; then
-    mkdir "$work/folder"
-    cp "$binary" "$work/folder/"
-    (cd "$work/folder" && "${program[@]:0:${#program[@]}-1}" cmd /c "trapezoid_report > report.txt") \
-        >"$work/stdout" 2>"$work/stderr"
-    status=$?
-    cp "$work/folder/report.txt" "$work/stdout" 2>/dev/null
-    check_report 'cmd /c "trapezoid_report > report.txt" saves the report'
+    line=$(awk '/^```bat$/ { inside = 1; next } inside && /^```$/ { exit } inside' \
+        "${TRAPEZOID_REPORT_README:?}")
+    if [[ $line =~ ^cmd\ /c\ \"([^\"]*)\"$ ]]; then
+        mkdir "$work/folder"
+        cp "$binary" "$work/folder/"
+        (cd "$work/folder" && "${program[@]:0:${#program[@]}-1}" cmd /c "${BASH_REMATCH[1]}") \
+            >"$work/stdout" 2>"$work/stderr"
+        status=$?
+        output=$(sed -n 's/.*> *\([^ ]*\)$/\1/p' <<<"${BASH_REMATCH[1]}")
+        cp "$work/folder/$output" "$work/stdout" 2>/dev/null
+        check_report "the README's $line saves the report"
+    else
+        fail "the README has no \`\`\`bat line cmd /c \"... > FILE\" to save the report: '$line'"
+    fi
 fi
 finish
