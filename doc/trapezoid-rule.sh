@@ -27,25 +27,10 @@ export LC_ALL=C
 # One printed number a line: 65 samples, S, T, E.
 { tr -d '\r' <"$work/report" | tr ' ' '\n'; echo; } >"$work/printed"
 
-# rounded(x, d): x >= 0 rounded to d decimals, in printf's fixed-point form.
-# full(x): x to 20 decimals, for gnuplot.
-BC_LINE_LENGTH=0 bc -l >"$work/computed" <<'BC'
+# rounded(x, d), of tests/rounding.bc: x >= 0 rounded to d decimals, in
+# printf's fixed-point form. full(x): x to 20 decimals, for gnuplot.
+BC_LINE_LENGTH=0 bc -l "$script_dir/../tests/rounding.bc" >"$work/computed" <<'BC'
 scale = 40
-define floor(x) {
-    auto s, r
-    s = scale; scale = 0; r = x / 1; scale = s
-    if (r > x) r = r - 1
-    return r
-}
-define rounded(x, d) {
-    auto r, s
-    r = floor(x * 10^d + 0.5)
-    s = scale; scale = d
-    if (r < 10^d) print "0"
-    print r / 10^d, "\n"
-    scale = s
-    return 0
-}
 define full(x) {
     auto s
     s = scale; scale = 20
@@ -64,8 +49,8 @@ for (i = 0; i <= 64; i++) {
 t = (2 * s + 1 + y[64]) * h / 2
 v = 1 - e(-1)
 /* The rounded numbers, as the program prints them. */
-for (i = 0; i <= 64; i++) z = rounded(y[i], 2)
-z = rounded(s, 2); z = rounded(t, 10); z = rounded(v, 10)
+for (i = 0; i <= 64; i++) { z = rounded(y[i], 2); print "\n" }
+z = rounded(s, 2); print "\n"; z = rounded(t, 10); print "\n"; z = rounded(v, 10); print "\n"
 /* The samples: i, x_i, y_i. */
 print "#samples\n"
 for (i = 0; i <= 64; i++) { print i, " "; z = full(i * h); print " "; z = full(y[i]); print "\n" }

@@ -17,30 +17,11 @@ fi
 
 # For each value x printed with d decimals, bc prints its name; x rounded to
 # d decimals, in printf's fixed-point form; and "near" if x lies within 1e-12
-# of a rounding boundary of d decimals (a multiple of 10^-d, plus one half),
-# else "clear". x is never negative, so rounding is floor(x * 10^d + 1/2).
-BC_LINE_LENGTH=0 bc -l >"$work/oracle" <<'BC'
+# of a rounding boundary of d decimals, else "clear".
+BC_LINE_LENGTH=0 bc -l "$(dirname "$0")/rounding.bc" >"$work/oracle" <<'BC'
 scale = 50
-define floor(x) {
-    auto s, r
-    s = scale; scale = 0; r = x / 1; scale = s
-    if (r > x) r = r - 1
-    return r
-}
-define abs(x) {
-    if (x < 0) return -x
-    return x
-}
 define report(x, d) {
-    auto u, r, m, s
-    u = x * 10^d
-    r = floor(u + 0.5)
-    m = abs(u - floor(u) - 0.5) / 10^d
-    s = scale; scale = d
-    if (r < 10^d) print "0"
-    print r / 10^d
-    scale = s
-    if (m < 10^-12) print " near\n" else print " clear\n"
+    if (rounded(x, d) < 10^-12) print " near\n" else print " clear\n"
     return 0
 }
 for (i = 0; i <= 64; i++) {
