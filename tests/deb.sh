@@ -3,7 +3,8 @@
 # copyright, the Debian changelog and a lintian override, and nothing else;
 # its fields are complete, its Depends is computed (the C library alone),
 # its program is stripped, a SHA-256 file stands beside it, and lintian
-# reports nothing above info.
+# reports nothing above info; what it does report, and the size of the
+# .comment section that it notes, are what HACKING.md says.
 . "$(dirname "$0")/lib.sh"
 
 require dpkg-deb lintian
@@ -66,8 +67,10 @@ else
 fi
 
 # lintian: nothing above info (pedantic and experimental tags are not
-# shown). Running as root earns a remark that is no tag.
-lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' >"$work/lintian"
+# shown), overrides shown; it fails on an error itself, and on a warning
+# here. Running as root earns a remark that is no tag.
+lintian --display-info --show-overrides "$deb" 2>&1 |
+    grep -v 'running with root privileges' >"$work/lintian"
 lintian_status=${PIPESTATUS[0]}
 if [ "$lintian_status" -eq 0 ] && ! grep -q '^[EW]:' "$work/lintian"; then
     pass "lintian: nothing above info"
@@ -75,6 +78,44 @@ if [ "$lintian_status" -eq 0 ] && ! grep -q '^[EW]:' "$work/lintian"; then
 else
     fail "lintian (status $lintian_status):"
     sed 's/^/    /' "$work/lintian"
+fi
+# What lintian still reports (info) or was told to pass over (an override)
+# is what HACKING.md's Packages section lists as remaining, a tag an item,
+# for the release's package: a debug build adds the tags of an unoptimised
+# program (no fortified functions, say).
+hacking=${TRAPEZOID_REPORT_SOURCE_DIR:?}/HACKING.md
+sed -n 's/^[IO]: trapezoid-report: \([a-z0-9-]*\).*/\1/p' "$work/lintian" | sort -u >"$work/tags"
+awk '/^## / { inside = ($0 == "## Packages") } inside && /^- `[a-z0-9-]+/' "$hacking" |
+    sed 's/^- `\([a-z0-9-]*\).*/\1/' | sort -u >"$work/listed-tags"
+if [ -z "${TRAPEZOID_REPORT_OPTIMISED:-}" ]; then
+    echo "note: a debug build's package: lintian's tags are not compared with HACKING.md's"
+elif [ -s "$work/tags" ] && cmp -s "$work/tags" "$work/listed-tags"; then
+    pass "lintian's remaining tags are those that HACKING.md lists: $(tr '\n' ' ' <"$work/tags")"
+else
+    fail "lintian's remaining tags, and those that HACKING.md lists (< lintian, > HACKING.md):"
+    diff "$work/tags" "$work/listed-tags" | sed 's/^/    /'
+fi
+# And the size that HACKING.md gives the .comment section, where the
+# program was built by the compiler it names ("N bytes with Debian R's
+# GCC"): GCC's one line there names its version and Debian's release.
+readelf=${TRAPEZOID_REPORT_READELF:-readelf}
+program_file=$work/root/usr/bin/trapezoid_report
+read -r claimed_size claimed_release < <(tr -s ' \n' '  ' <"$hacking" |
+    sed -n 's/.*They cost \([0-9]*\) bytes with Debian \([0-9]*\).s GCC.*/\1 \2/p')
+comment=$("$readelf" -p .comment "$program_file" | sed -n 's/^ *\[ *[0-9a-f]*\]  //p')
+size=$("$readelf" -SW "$program_file" |
+    sed -n 's/.* \.comment  *[A-Z]*  *[0-9a-f]*  *[0-9a-f]*  *\([0-9a-f]*\) .*/\1/p')
+if [ -z "${claimed_size:-}" ]; then
+    fail "HACKING.md gives no size of the .comment section (\"They cost N bytes with Debian R's GCC\")"
+elif [[ $comment =~ ^GCC:\ \(Debian\ [0-9.]+-[0-9]+\+deb${claimed_release}u[0-9]+\) ]]; then
+    if [ -n "$size" ] && [ "$((16#$size))" = "$claimed_size" ]; then
+        pass "the .comment section is $claimed_size bytes, as HACKING.md says of Debian $claimed_release's GCC"
+    else
+        fail "the .comment section is $((16#${size:-0})) bytes, not HACKING.md's $claimed_size"
+    fi
+else
+    echo "note: the program's .comment, '$comment', is not Debian $claimed_release's GCC's:" \
+        "HACKING.md's size of it is not compared"
 fi
 
 # The other compressions: dpkg's own, each the same bytes twice; those
@@ -102,7 +143,7 @@ for compression in xz zstd bzip2 lzma; do
         ;;
     *)
         if [ "${#made[@]}" = 0 ] && grep -q "cannot be compressed with '$compression'" "$work/cpack.log" &&
-            [ -z "$(find "$work/package" -name '*.deb')" ]; then
+            [ -z "$(find "$work/package" -name '*.deb' 2>/dev/null)" ]; then
             pass "compressed with $compression: refused, with a plain message"
         else
             fail "compressed with $compression: not refused"
