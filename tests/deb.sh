@@ -81,14 +81,16 @@ else
 fi
 # What lintian still reports (info) or was told to pass over (an override)
 # is what HACKING.md's Packages section lists as remaining, a tag an item,
-# for the release's package: a debug build adds the tags of an unoptimised
-# program (no fortified functions, say).
+# for the package of a release built by GCC, as the package preset builds
+# it. (A debug build adds the tags of an unoptimised program; Clang's
+# build has no fortified functions, which glibc gives GCC alone, and
+# Clang's strip leaves no .comment.)
 hacking=${TRAPEZOID_REPORT_SOURCE_DIR:?}/HACKING.md
 sed -n 's/^[IO]: trapezoid-report: \([a-z0-9-]*\).*/\1/p' "$work/lintian" | sort -u >"$work/tags"
 awk '/^## / { inside = ($0 == "## Packages") } inside && /^- `[a-z0-9-]+/' "$hacking" |
     sed 's/^- `\([a-z0-9-]*\).*/\1/' | sort -u >"$work/listed-tags"
-if [ -z "${TRAPEZOID_REPORT_OPTIMISED:-}" ]; then
-    echo "note: a debug build's package: lintian's tags are not compared with HACKING.md's"
+if [ -z "${TRAPEZOID_REPORT_OPTIMISED:-}" ] || [ "${TRAPEZOID_REPORT_CXX_COMPILER_ID:-}" != GNU ]; then
+    echo "note: not a release built by GCC: lintian's tags are not compared with HACKING.md's"
 elif [ -s "$work/tags" ] && cmp -s "$work/tags" "$work/listed-tags"; then
     pass "lintian's remaining tags are those that HACKING.md lists: $(tr '\n' ' ' <"$work/tags")"
 else
