@@ -99,7 +99,8 @@ else
 fi
 # And the size that HACKING.md gives the .comment section, where the
 # program was built by the compiler it names ("N bytes with Debian R's
-# GCC"): GCC's one line there names its version and Debian's release.
+# GCC"): the section's one line, GCC's, names its version and Debian's
+# release.
 readelf=${TRAPEZOID_REPORT_READELF:-readelf}
 program_file=$work/root/usr/bin/trapezoid_report
 read -r claimed_size claimed_release < <(tr -s ' \n' '  ' <"$hacking" |
@@ -109,7 +110,7 @@ size=$("$readelf" -SW "$program_file" |
     sed -n 's/.* \.comment  *[A-Z]*  *[0-9a-f]*  *[0-9a-f]*  *\([0-9a-f]*\) .*/\1/p')
 if [ -z "${claimed_size:-}" ]; then
     fail "HACKING.md gives no size of the .comment section (\"They cost N bytes with Debian R's GCC\")"
-elif [[ $comment =~ ^GCC:\ \(Debian\ [0-9.]+-[0-9]+\+deb${claimed_release}u[0-9]+\) ]]; then
+elif [[ $comment != *$'\n'* && $comment =~ ^GCC:\ \(Debian\ [0-9.]+-[0-9]+\+deb${claimed_release}u[0-9]+\) ]]; then
     if [ -n "$size" ] && [ "$((16#$size))" = "$claimed_size" ]; then
         pass "the .comment section is $claimed_size bytes, as HACKING.md says of Debian $claimed_release's GCC"
     else
