@@ -8,7 +8,8 @@
 . "$(dirname "$0")/lib.sh"
 
 pinned=${TRAPEZOID_REPORT_SOURCE_DIR:?}/tests/cyclonedx
-into=${TRAPEZOID_REPORT_BUILD_DIR:?}/cyclonedx
+: "${TRAPEZOID_REPORT_BUILD_DIR:?}"
+into=$validator_dir
 library=@cyclonedx/cyclonedx-library
 require jq
 want=$(jq -r --arg key "node_modules/$library" '.packages[$key].version' "$pinned/package-lock.json")

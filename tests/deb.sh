@@ -105,10 +105,13 @@ readelf=${TRAPEZOID_REPORT_READELF:-readelf}
 program_file=$work/root/usr/bin/trapezoid_report
 read -r claimed_size claimed_release < <(tr -s ' \n' '  ' <"$hacking" |
     sed -n 's/.*They cost \([0-9]*\) bytes with Debian \([0-9]*\).s GCC.*/\1 \2/p')
-comment=$("$readelf" -p .comment "$program_file" | sed -n 's/^ *\[ *[0-9a-f]*\]  //p')
-size=$("$readelf" -SW "$program_file" |
-    sed -n 's/.* \.comment  *[A-Z]*  *[0-9a-f]*  *[0-9a-f]*  *\([0-9a-f]*\) .*/\1/p')
-if [ -z "${claimed_size:-}" ]; then
+"$readelf" -p .comment "$program_file" >"$work/comment" 2>&1 &&
+    "$readelf" -SW "$program_file" >"$work/sections" 2>&1 || readelf_failed=yes
+comment=$(sed -n 's/^ *\[ *[0-9a-f]*\]  //p' "$work/comment")
+size=$(sed -n 's/.* \.comment  *[A-Z]*  *[0-9a-f]*  *[0-9a-f]*  *\([0-9a-f]*\) .*/\1/p' "$work/sections")
+if [ -n "${readelf_failed:-}" ]; then
+    fail "$readelf cannot read the packaged program: $(head -n 1 "$work/comment")"
+elif [ -z "${claimed_size:-}" ]; then
     fail "HACKING.md gives no size of the .comment section (\"They cost N bytes with Debian R's GCC\")"
 elif [[ $comment != *$'\n'* && $comment =~ ^GCC:\ \(Debian\ [0-9.]+-[0-9]+\+deb${claimed_release}u[0-9]+\) ]]; then
     if [ -n "$size" ] && [ "$((16#$size))" = "$claimed_size" ]; then

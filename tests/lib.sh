@@ -236,11 +236,16 @@ bom_property() {
     jq -r --arg name "trapezoid_report:$2" '.formulation[0].properties[] | select(.name == $name) | .value' "$1"
 }
 
+# The folder of the build tree into which bom-validator.sh fetches the
+# validator of the bills of materials (.ci/run hands its node_modules on
+# to later builds).
+validator_dir=${TRAPEZOID_REPORT_BUILD_DIR:-}/cyclonedx
+
 # check_bom PACKAGE TOOLS [PROGRAM]: PACKAGE.cdx.json, its bill of
 # materials, is valid CycloneDX 1.6 by the standard's own schemas (with
 # CycloneDX's library for JavaScript, which bom-validator.sh fetches); it
-# names PACKAGE with its SHA-256, and the time and
-# commit that it was made from; its build used no tool but cmake, the
+# names PACKAGE with its SHA-256, and the time and commit that it was made
+# from; its build used no tool but cmake, the
 # compiler and binutils, and those whose Debian packages TOOLS (an extended
 # regular expression) names; each library in it is
 # at the version that dpkg has installed, with a licence and a package URL.
@@ -249,7 +254,7 @@ check_bom() {
     local package=$1 tools=$2 packaged_program=${3:-} bom=$1.cdx.json name library version
     name=$(basename "$package")
     require node jq dpkg-query
-    export NODE_PATH=${TRAPEZOID_REPORT_BUILD_DIR:?}/cyclonedx/node_modules${NODE_PATH:+:$NODE_PATH}
+    export NODE_PATH=$validator_dir/node_modules${NODE_PATH:+:$NODE_PATH}
     node -e 'require("@cyclonedx/cyclonedx-library")' 2>/dev/null ||
         missing "CycloneDX's library for JavaScript" "the bom-validator test fetches it with npm"
     if [ ! -f "$bom" ]; then

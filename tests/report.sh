@@ -24,13 +24,13 @@ check_report "the program writes the expected report"
 if [ "$(binary_format)" = pe ]; then
     line=$(awk '/^```bat$/ { inside = 1; next } inside && /^```$/ { exit } inside' \
         "${TRAPEZOID_REPORT_README:?}")
-    if [[ $line =~ ^cmd\ /c\ \"([^\"]*)\"$ ]]; then
+    if [[ $line =~ ^cmd\ /c\ \"([^\"]*>\ *([^\ \"]+))\"$ ]]; then
+        command=${BASH_REMATCH[1]} output=${BASH_REMATCH[2]}
         mkdir "$work/folder"
         cp "$binary" "$work/folder/"
-        (cd "$work/folder" && "${program[@]:0:${#program[@]}-1}" cmd /c "${BASH_REMATCH[1]}") \
+        (cd "$work/folder" && "${program[@]:0:${#program[@]}-1}" cmd /c "$command") \
             >"$work/stdout" 2>"$work/stderr"
         status=$?
-        output=$(sed -n 's/.*> *\([^ ]*\)$/\1/p' <<<"${BASH_REMATCH[1]}")
         cp "$work/folder/$output" "$work/stdout" 2>/dev/null
         check_report "the README's $line saves the report"
     else
