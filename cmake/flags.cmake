@@ -163,6 +163,10 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     trapezoid_report_probe(link static_link -static-pie)
 endif()
 
+# The linker's map of each program, PROGRAM.map beside it: the packages'
+# bills of materials read from it what code the link put in.
+trapezoid_report_probe(link map_link "LINKER:-Map=${PROJECT_BINARY_DIR}/CMakeFiles/probe.map")
+
 # Control-flow marking (x86 IBT and SHSTK, aarch64 BTI and PAC) is in force
 # only if every object linked into the program carries it: where one does
 # not, as the start files of some C libraries do not, the linker drops the
@@ -239,6 +243,9 @@ function(trapezoid_report_apply_flags)
         $<$<BOOL:${TRAPEZOID_REPORT_WARNINGS_AS_ERRORS}>:${werror}>
         "$<${optimised}:${hardening_compile}>")
     target_link_options(${target} PRIVATE ${link_flags})
+    if(map_link)
+        target_link_options(${target} PRIVATE "LINKER:-Map=$<TARGET_FILE:${target}>.map")
+    endif()
 
     set(release_link ${hardening_link} ${pie_link})
     if(pie_link AND static_link AND NOT arg_DYNAMIC AND NOT TRAPEZOID_REPORT_SANITIZERS)

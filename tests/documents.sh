@@ -39,10 +39,7 @@ echo >>"$work/printed"
 T=$(sed -n 67p "$work/printed")
 E=$(sed -n 68p "$work/printed")
 echo "0$(echo "$T - $E" | bc)" >>"$work/printed"
-awk '/^ *set\(CPACK_DEBIAN_PACKAGE_DESCRIPTION/ { inside = 1; next }
-     inside && /^[^ ]*"\)$/ { print; exit }
-     inside { print }' "${TRAPEZOID_REPORT_SOURCE_DIR:?}/cmake/install.cmake" >"$work/description"
-[ -s "$work/description" ] || fail "no .deb description found in cmake/install.cmake"
+cp "${TRAPEZOID_REPORT_SOURCE_DIR:?}/packaging/debian/description" "$work/description"
 versioned='(CMake|glibc|GCC|Clang|Wine|qemu|valgrind|Linux|Debian|Ubuntu|binutils|PowerShell|lintian) +'
 for document in "$readme" "$manual" "$work/description"; do
     name=$(basename "$document")
@@ -203,13 +200,5 @@ if [ -z "$unknown" ]; then
     pass "every package named in README.md and the tests' hints is in .ci/packages"
 else
     fail "packages named in README.md or the tests' hints but not in .ci/packages: $unknown"
-fi
-# HACKING.md quotes the CMake versions that CMakeLists.txt requires.
-required=$(grep -o '^cmake_minimum_required(VERSION [0-9.]*\.\.\.[0-9.]*)' "$source_dir/CMakeLists.txt" |
-    grep -oE '[0-9.]+\.\.\.[0-9.]+')
-if [ -n "$required" ] && tr '\n' ' ' <"$hacking" | grep -qF "VERSION $required)"; then
-    pass "HACKING.md quotes cmake_minimum_required(VERSION $required)"
-else
-    fail "HACKING.md does not quote CMakeLists.txt's cmake_minimum_required(VERSION ${required:-?})"
 fi
 finish

@@ -35,7 +35,12 @@ program=("$@")
 binary=${program[-1]}
 expected_dir=${TRAPEZOID_REPORT_EXPECTED:?}
 newline=${TRAPEZOID_REPORT_NEWLINE:-lf}
-work=$(mktemp -d)
+# Nothing is written before the work folder exists: where it cannot be
+# made, the test stops.
+work=$(mktemp -d) && [ -d "$work" ] || {
+    echo "FAIL cannot make a temporary folder in ${TMPDIR:-/tmp}"
+    exit 1
+}
 trap 'rm -rf "$work"' EXIT
 failures=0
 
@@ -98,7 +103,6 @@ debian_package() {
     qemu-*) echo "qemu-user-static on Debian 12, qemu-user from Debian 13 on" ;;
     dpkg-deb | dpkg-query) echo dpkg ;;
     jq) echo jq ;;
-    node | npm) echo "nodejs npm" ;;
     readelf | objdump | strings | *-readelf | *-objdump) echo binutils ;;
     script) echo bsdutils ;;
     chroot) echo coreutils ;;
@@ -188,22 +192,17 @@ check() {
     if $ok; then pass "$name"; else fail "$name"; fi
 }
 
-# make_package GENERATOR [CPACK-ARG...]: makes the build's package with
-# CPack's GENERATOR in $work/package and sets `package` to its path. If
-# cpack fails, so does the test, with cpack's log; with CPACK-ARGs, only
-# the status tells, and the log stays in $work/cpack.log.
-make_package() {
-    local generator=$1
-    shift
-    if ! (cd "$work" && "${TRAPEZOID_REPORT_CPACK:?}" -G "$generator" ${TRAPEZOID_REPORT_BUILD_TYPE:+-C "$TRAPEZOID_REPORT_BUILD_TYPE"} \
-        --config "${TRAPEZOID_REPORT_BUILD_DIR:?}/CPackConfig.cmake" -B "$work/package" "$@") \
-        >"$work/cpack.log" 2>&1; then
-        [ $# = 0 ] || return 1
-        echo "FAIL cpack -G $generator:"
-        sed 's/^/    /' "$work/cpack.log"
-        exit 1
+# packaged SUFFIX: the path of the package, made by the packages test,
+# whose name ends in SUFFIX (as .deb); fails, with a FAIL line, where there
+# is none.
+packaged() {
+    local found
+    found=$(find "${TRAPEZOID_REPORT_BUILD_DIR:?}" -maxdepth 1 -name "*$1" | head -n 1)
+    if [ -z "$found" ]; then
+        echo "FAIL no *$1 in $TRAPEZOID_REPORT_BUILD_DIR: the packages test makes it" >&2
+        return 1
     fi
-    package=$(find "$work/package" -maxdepth 1 -type f \( -name '*.tar.gz' -o -name '*.zip' -o -name '*.deb' \))
+    echo "$found"
 }
 
 # check_named PACKAGE: README.md lists PACKAGE by the name that it was made
@@ -214,7 +213,7 @@ check_named() {
     if grep -qF "\`$name\`" "${TRAPEZOID_REPORT_README:?}"; then
         pass "README.md lists $name by its name"
     else
-        fail "README.md does not list $name, the name that cpack made it with"
+        fail "README.md does not list $name, the name that it was made with"
     fi
 }
 
@@ -236,36 +235,21 @@ bom_property() {
     jq -r --arg name "trapezoid_report:$2" '.formulation[0].properties[] | select(.name == $name) | .value' "$1"
 }
 
-# The folder of the build tree into which bom-validator.sh fetches the
-# validator of the bills of materials (.ci/run hands its node_modules on
-# to later builds).
-validator_dir=${TRAPEZOID_REPORT_BUILD_DIR:-}/cyclonedx
-
 # check_bom PACKAGE TOOLS [PROGRAM]: PACKAGE.cdx.json, its bill of
-# materials, is valid CycloneDX 1.6 by the standard's own schemas (with
-# CycloneDX's library for JavaScript, which bom-validator.sh fetches); it
-# names PACKAGE with its SHA-256, and the time and commit that it was made
-# from; its build used no tool but cmake, the
-# compiler and binutils, and those whose Debian packages TOOLS (an extended
-# regular expression) names; each library in it is
-# at the version that dpkg has installed, with a licence and a package URL.
-# With PROGRAM, the program in the package: its SHA-256 is the program's.
+# materials (whose schema CI checks: .ci/run), names PACKAGE with its
+# SHA-256, and the time and commit that it was made from; its build used
+# no tool but cmake, the compiler and binutils, and those whose Debian
+# packages TOOLS (an extended regular expression) names; each library in
+# it is at the version that dpkg has installed, with a licence and a
+# package URL. With PROGRAM, the program in the package: its SHA-256 is
+# the program's.
 check_bom() {
     local package=$1 tools=$2 packaged_program=${3:-} bom=$1.cdx.json name library version
     name=$(basename "$package")
-    require node jq dpkg-query
-    export NODE_PATH=$validator_dir/node_modules${NODE_PATH:+:$NODE_PATH}
-    node -e 'require("@cyclonedx/cyclonedx-library")' 2>/dev/null ||
-        missing "CycloneDX's library for JavaScript" "the bom-validator test fetches it with npm"
+    require jq dpkg-query
     if [ ! -f "$bom" ]; then
         fail "no bill of materials beside $name"
         return
-    fi
-    if node "$TRAPEZOID_REPORT_SOURCE_DIR/tests/cyclonedx/validate.js" "$bom" >"$work/bom-faults" 2>&1; then
-        pass "$name.cdx.json is valid CycloneDX 1.6"
-    else
-        fail "$name.cdx.json is not valid CycloneDX 1.6:"
-        head -n 20 "$work/bom-faults" | sed 's/^/    /'
     fi
     if [ "$(jq -r '.metadata.component | .name + " " + .hashes[0].content' "$bom")" = \
         "$name $(sha256sum <"$package" | cut -d' ' -f1)" ]; then
@@ -302,7 +286,7 @@ check_bom() {
         "$bom" >"$work/libraries"
     while read -r library version purl licence; do
         if [ "$version" = "$(dpkg-query -W -f '${Version}' "$library" 2>/dev/null)" ] && [ -n "$licence" ] &&
-            [[ $purl == pkg:deb/*/"$library@"* ]]; then
+            [[ $purl == pkg:deb/debian/"${library//+/%2B}@${version//+/%2B}?"* && $purl != *+* ]]; then
             pass "$name.cdx.json: $library $version, $licence, $purl"
         else
             fail "$name.cdx.json: $library $version, licence '$licence', purl '$purl': not what dpkg has installed, or no licence or purl"
@@ -339,6 +323,14 @@ check_notices() {
             fail "$name lacks $library's copyright file, or its note does not name $library $version"
         fi
     done < <(jq -r '.components[] | select(.type == "library") | .name + " " + .version' "$2.cdx.json")
+    local text
+    for text in LGPL-2.1 GPL-3; do
+        if cmp -s "/usr/share/common-licenses/$text" "$folder/embedded-code/$text"; then
+            pass "$name holds the full text of the $text"
+        else
+            fail "$name lacks the full text of the $text, or it is not Debian's"
+        fi
+    done
 }
 
 # own_checkout FOLDER: FOLDER is the top of its own git repository, not a

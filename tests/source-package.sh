@@ -9,7 +9,7 @@
 require git jq
 source_dir=${TRAPEZOID_REPORT_SOURCE_DIR:?}
 own_checkout "$source_dir" ||
-    skip "the sources are not a git checkout of their own, so their source package is cpack's"
+    skip "the sources are not a git checkout of their own, so their source package is the tree itself"
 clone="$work/a clone"
 git clone -q --no-hardlinks "$source_dir" "$clone"
 # The clone's commit is these sources as they are now, committed or not;
@@ -23,20 +23,23 @@ touch "$clone/notes-é.txt" "$clone/a"$'\t'"tab" "$clone/untracked.txt"
 mkdir "$clone/an untracked folder" && touch "$clone/an untracked folder/file"
 
 # source_package DIR [ENV...]: makes the source package of the clone in DIR,
-# with cpack run under env ENV..., and sets `package` to its path.
+# with the clone's packaging script run under env ENV..., and sets
+# `package` to its path.
 source_package() {
     local out=$1
     shift
-    if ! (cd "$work" && env "$@" "${TRAPEZOID_REPORT_CPACK:?}" --config "$clone/build/CPackSourceConfig.cmake" \
-        -B "$out") >"$work/cpack.log" 2>&1; then
-        echo "FAIL cpack of the source package ($*):"
-        sed 's/^/    /' "$work/cpack.log"
+    mkdir -p "$out"
+    printf '%s\n' "source_dir=$clone" "build_dir=$clone/build" "out_dir=$out" source_package=yes \
+        "version=${TRAPEZOID_REPORT_VERSION:?}" "release_epoch=${TRAPEZOID_REPORT_RELEASE_EPOCH:?}" \
+        distro_version=12 distro_name=bookworm >"$work/packaging.conf"
+    if ! (cd "$work" && env "$@" bash "$clone/packaging/make-packages.sh" "$work/packaging.conf" source) \
+        >"$work/packaging.log" 2>&1; then
+        echo "FAIL making the source package ($*):"
+        sed 's/^/    /' "$work/packaging.log"
         exit 1
     fi
     package=$(find "$out" -maxdepth 1 -name '*-Source.tar.gz')
 }
-"${TRAPEZOID_REPORT_CMAKE:?}" -S "$clone" -B "$clone/build" -G "${TRAPEZOID_REPORT_GENERATOR:?}" \
-    >"$work/configure.log" 2>&1 || { echo "FAIL configuring the clone:"; sed 's/^/    /' "$work/configure.log"; exit 1; }
 source_package "$work/first" TZ=UTC0
 first=$package
 top=$(basename "$first" .tar.gz)
@@ -68,7 +71,7 @@ else
 fi
 
 # The bill of materials' date is the commit's, not the author's (2001);
-# git, gzip and cpack alone made the package.
+# git and gzip alone made the package.
 recorded=$(jq -r '.formulation[0].properties[] | select(.name == "trapezoid_report:SOURCE_DATE_EPOCH") | .value' \
     "$first.cdx.json")
 if [ "$recorded" = "$(git -C "$clone" log -1 --format=%ct)" ]; then
@@ -77,10 +80,10 @@ else
     fail "the bill of materials' SOURCE_DATE_EPOCH is ${recorded:-missing}, not the commit's time"
 fi
 tools=$(jq -r '.formulation[0].components[].name' "$first.cdx.json" | tr '\n' ' ')
-if [ "$tools" = "cmake git gzip " ]; then
+if [ "$tools" = "git gzip " ]; then
     pass "the bill of materials names the tools that made it: $tools"
 else
-    fail "the bill of materials names ${tools:-no tools}, not cmake, git and gzip alone"
+    fail "the bill of materials names ${tools:-no tools}, not git and gzip alone"
 fi
 
 (umask 027 && source_package "$work/second" TZ=JST-9)
@@ -95,11 +98,11 @@ fi
 if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
     chown -R nobody "$clone"
     source_package "$work/third" TZ=UTC0 GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_SYSTEM=/dev/null
-    if cmp -s "$first" "$work/third/$(basename "$first")" && ! grep -q 'no commit date' "$work/cpack.log"; then
+    if cmp -s "$first" "$work/third/$(basename "$first")" && ! grep -q 'release date' "$work/packaging.log"; then
         pass "made by root on a checkout that nobody owns: the commit's date, the same bytes"
     else
         fail "made by root on a checkout that nobody owns, the source package differs:"
-        grep 'trapezoid_report' "$work/cpack.log" | sed 's/^/    /'
+        sed 's/^/    /' "$work/packaging.log"
     fi
 else
     echo "skip root on a checkout that another user owns: this needs root, and this is $(id -un)"

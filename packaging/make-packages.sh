@@ -1,0 +1,294 @@
+#!/bin/bash
+# make-packages.sh CONF [source]: makes the packages of one build (or its
+# source package alone), each with its checksum (PACKAGE.sha256) and bill
+# of materials (PACKAGE.cdx.json), and SHA256SUMS over what it made. CONF
+# is the build tree's packaging-CONFIG.conf, which cmake/install.cmake
+# writes; the target trapezoid_report_packages runs this.
+#
+#   .tar.gz   (Linux) the installed files, the program static and stripped
+#   .zip      (Windows) the same in one folder
+#   .deb      (native Linux) the dynamically linked twin, by Debian's rules
+#   -Source.tar.gz   git archive of the commit, or the tree where it is none
+#
+# Every package comes out the same bytes from every build of one commit,
+# by the usual recipes: modes set, owner 0, entries in name order, every
+# time SOURCE_DATE_EPOCH (the caller's, else the commit's, else the
+# release's), gzip -n, zip -X in UTC, dpkg-deb --root-owner-group.
+set -euo pipefail
+export LC_ALL=C
+declare -A conf
+while IFS='=' read -r key value; do conf[$key]=$value; done <"$1"
+source_dir=${conf[source_dir]} out=${conf[out_dir]} version=${conf[version]}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# own_checkout: the sources are the top of a git repository of their own,
+# not a folder inside some other one (safe.directory: root may build a
+# tree that another user owns).
+git=(git -C "$source_dir" -c "safe.directory=$source_dir")
+own_checkout() {
+    local top
+    top=$("${git[@]}" rev-parse --show-toplevel 2>/dev/null) && [ "$(realpath "$top")" = "$(realpath "$source_dir")" ]
+}
+commit=none
+if own_checkout; then commit=$("${git[@]}" rev-parse HEAD); fi
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    if [ "$commit" != none ]; then
+        SOURCE_DATE_EPOCH=$("${git[@]}" log -1 --format=%ct)
+    else
+        SOURCE_DATE_EPOCH=${conf[release_epoch]}
+        echo "trapezoid_report: the sources are no git checkout of their own: the packages carry the release date"
+    fi
+fi
+export SOURCE_DATE_EPOCH
+
+# owner FILE: "NAME VERSION ARCH" of the Debian package that holds FILE.
+owner() {
+    local file name package
+    file=$(realpath "$1")
+    # dpkg knows a file of a merged /usr by the name it was packaged with.
+    for name in "$file" "$(sed -E 's:^/usr(/s?bin/|/lib/):\1:' <<<"$file")"; do
+        package=$(dpkg-query -S "$name" 2>/dev/null | sed 's/[:,].*//') && break
+    done
+    [ -n "$package" ] || { echo "make-packages: no Debian package holds $file" >&2; return 1; }
+    dpkg-query -W -f '${Package} ${Version} ${Architecture}\n' "$package"
+}
+tool() { owner "$(command -v "$1")"; }
+
+# linked MAP: the Debian packages whose code the linker took, as its map
+# shows: archive members, and the start files that it loaded.
+linked() {
+    { sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1"; sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } |
+        grep -v "^${conf[build_dir]}/" | sort -u | while read -r file; do owner "$file"; done | sort -u
+}
+
+# Each library's licence, as an SPDX expression, from its Debian package.
+licence_of() {
+    case $1 in
+    libc6 | libc6-dev*) echo "LGPL-2.1-or-later" ;;
+    libgcc-*-dev* | libstdc++-*-dev* | gcc-mingw-w64-* | g++-mingw-w64-*) echo "GPL-3.0-or-later WITH GCC-exception-3.1" ;;
+    mingw-w64-*-dev) echo "ZPL-2.1" ;;
+    *) echo NOASSERTION ;;
+    esac
+}
+
+# purl "NAME VERSION ARCH": its package URL, "+" escaped as the purl
+# specification's Debian example does.
+purl() {
+    local name version arch
+    read -r name version arch <<<"$1"
+    echo "pkg:deb/debian/${name//+/%2B}@${version//+/%2B}?arch=$arch&distro=debian-${conf[distro_version]}"
+}
+
+# component TYPE REF-PREFIX "NAME VERSION ARCH": one component, as JSON.
+component() {
+    local name version arch
+    read -r name version arch <<<"$3"
+    jq -cn --arg type "$1" --arg ref "$2$(purl "$3")" --arg name "$name" --arg version "$version" \
+        --arg purl "$(purl "$3")" --arg licence "$(licence_of "$name")" '
+        { type: $type, "bom-ref": $ref, name: $name, version: $version, purl: $purl }
+        + if $type == "library" then { licenses: [ { expression: $licence } ] } else {} end'
+}
+
+# bom PACKAGE PROGRAM-IN-PACKAGE|"" PROGRAM-FILE LIBRARIES TOOLS: writes
+# PACKAGE.cdx.json.
+bom() {
+    local package=$1 program=$2 program_file=$3 name sum
+    name=$(basename "$package")
+    sum=$(sha256sum <"$package" | cut -d' ' -f1)
+    local libraries tools
+    libraries=$(while read -r line; do [ -z "$line" ] || component library "" "$line"; done <<<"$4" | jq -s .)
+    tools=$(while read -r line; do component application build: "$line"; done <<<"$5" | jq -s .)
+    local digest
+    digest=$(printf '%s %s' "$name" "$sum" | sha1sum)
+    jq -n --arg name "$name" --arg sum "$sum" --arg version "$version" \
+        --arg serial "urn:uuid:${digest:0:8}-${digest:8:4}-5${digest:13:3}-a${digest:17:3}-${digest:20:12}" \
+        --arg time "$(date -u -d "@$SOURCE_DATE_EPOCH" +%FT%TZ)" \
+        --arg program "$program" --arg program_sum "$([ -z "$program" ] || sha256sum <"$program_file" | cut -d' ' -f1)" \
+        --argjson libraries "$libraries" --argjson tools "$tools" \
+        --arg commit "$commit" --arg epoch "$SOURCE_DATE_EPOCH" \
+        --arg release "debian ${conf[distro_version]} (${conf[distro_name]})" \
+        --arg build_type "${conf[build_type]}" --arg compiler "${conf[compiler]}" \
+        --arg system "${conf[system]} ${conf[processor]}" --arg cmake "${conf[cmake_version]}" '
+    def mit: [ { license: { id: "MIT" } } ];
+    {
+      bomFormat: "CycloneDX", specVersion: "1.6", serialNumber: $serial, version: 1,
+      metadata: { timestamp: $time, component: { type: "file", "bom-ref": "package", name: $name,
+        version: $version, hashes: [ { alg: "SHA-256", content: $sum } ], licenses: mit } },
+      components: (if $program == "" then [] else [ { type: "application", "bom-ref": "program",
+        name: "trapezoid_report", version: $version, description: ("the program, " + $program + " in the package"),
+        hashes: [ { alg: "SHA-256", content: $program_sum } ], licenses: mit } ] + $libraries end),
+      dependencies: (if $program == "" then [ { ref: "package" } ] else [
+        { ref: "package", dependsOn: [ "program" ] },
+        { ref: "program", dependsOn: [ $libraries[]."bom-ref" ] } ] end),
+      formulation: [ { "bom-ref": "build", components: $tools, properties: [
+        { name: "trapezoid_report:commit", value: $commit },
+        { name: "trapezoid_report:SOURCE_DATE_EPOCH", value: $epoch },
+        { name: "trapezoid_report:release", value: $release },
+        { name: "trapezoid_report:build-type", value: $build_type },
+        { name: "trapezoid_report:compiler", value: $compiler },
+        { name: "trapezoid_report:system", value: $system },
+        { name: "trapezoid_report:cmake", value: $cmake } ] } ]
+    }' >"$package.cdx.json"
+}
+
+# normalise FOLDER: modes that do not depend on the umask (folders and
+# what its owner may run 0755, other files 0644), and every time
+# SOURCE_DATE_EPOCH.
+normalise() {
+    find "$1" -type f -perm -u+x -exec chmod 755 {} +
+    find "$1" -type f ! -perm -u+x -exec chmod 644 {} +
+    find "$1" -type d -exec chmod 755 {} +
+    find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+}
+# targz FOLDER TOP OUTPUT: FOLDER/TOP as a reproducible .tar.gz.
+targz() {
+    tar --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner \
+        --mtime="@$SOURCE_DATE_EPOCH" -C "$1" "$2" | gzip -9n >"$3"
+}
+
+# The Debian packages of the tools that compiled and linked the program.
+compile_tools() {
+    local cxx=${conf[cxx]}
+    owner "${conf[cmake]}"
+    owner "$(command -v "$cxx")"
+    owner "$(command -v "$("$cxx" ${conf[target_flag]} -print-prog-name=ld)")"
+    owner "$(command -v "${conf[strip]}")"
+    [ -z "${conf[rc]}" ] || owner "$(command -v "${conf[rc]}")"
+}
+
+# The archive of the installed files: the static program, its manual,
+# README and LICENSE, and the notices of the code that the link put into it.
+make_archive() {
+    local top archive docs
+    if [ "${conf[system]}" = Windows ]; then
+        top=trapezoid_report-$version-win64 archive=$out/$top.zip docs=$top
+    else
+        top=trapezoid_report-$version-${conf[system]}-${conf[processor]} archive=$out/$top.tar.gz
+        docs=$top/share/doc/trapezoid_report
+    fi
+    local stage=$work/archive-stage
+    mkdir "$stage"
+    "${conf[cmake]}" --install "${conf[build_dir]}" --config "${conf[build_type]}" --prefix "$stage/$top" \
+        --strip >/dev/null
+    local program libraries notices=$stage/$docs/embedded-code listed=""
+    program=$(cd "$stage" && find "$top" -type f \( -path '*/bin/trapezoid_report' -o -name trapezoid_report.exe \))
+    libraries=$(linked "${conf[program]}.map")
+    mkdir "$notices"
+    local package package_version arch
+    while read -r package package_version arch; do
+        cp "/usr/share/doc/$package/copyright" "$notices/$package.copyright"
+        listed+="  $package $package_version $arch"$'\n'"    $(licence_of "$package")"$'\n'
+    done <<<"$libraries"
+    cp /usr/share/common-licenses/LGPL-2.1 /usr/share/common-licenses/GPL-3 "$notices/"
+    cat >"$notices/README.txt" <<NOTE
+The program in this package is linked statically: besides its own code,
+under the MIT licence (LICENSE), it holds code from the Debian packages
+below, as the linker's map of the program shows, each under its own
+licence. Beside this note are the copyright file of each, as that very
+version of the package holds it, and the full texts of the GNU LGPL 2.1
+and GPL 3 that they refer to.
+
+$listed
+Their source is in the Debian archive at these versions (apt-get source,
+or snapshot.debian.org). $(basename "$archive").cdx.json, the package's
+bill of materials, names them and the tools that built it.
+
+To rebuild the program, or to link it against changed libraries: unpack
+this release's source package, trapezoid_report-$version-Source.tar.gz,
+and build it as its README says, with those libraries in place of these.
+NOTE
+    normalise "$stage"
+    local archive_tools
+    if [ "${conf[system]}" = Windows ]; then
+        (cd "$stage" && find "$top" | sort | TZ=UTC0 zip -q -X -9 -@ "$work/archive")
+        archive_tools=$(tool zip)
+    else
+        targz "$stage" "$top" "$work/archive"
+        archive_tools="$(tool tar)"$'\n'"$(tool gzip)"
+    fi
+    mv "$work/archive" "$archive"
+    bom "$archive" "$program" "$stage/$program" "$libraries" "$(compile_tools | sort -u)"$'\n'"$archive_tools"
+    made+=("$archive")
+}
+
+# The .deb: Debian's layout, its Depends from dpkg-shlibdeps.
+make_deb() {
+    # dpkg-shlibdeps reads the program where Debian's tools stage it, and
+    # looks for a debian/control there, which it does not read.
+    local deb=$work/deb/debian/trapezoid-report version_1=$version-1 arch
+    local doc=$deb/usr/share/doc/trapezoid-report
+    arch=$(dpkg --print-architecture)
+    mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$doc" "$deb/usr/share/lintian/overrides"
+    "${conf[strip]}" -o "$deb/usr/bin/trapezoid_report" "${conf[deb_program]}"
+    gzip -9nc "$source_dir/src/trapezoid_report.1" >"$deb/usr/share/man/man1/trapezoid_report.1.gz"
+    sed -e "s/@VERSION@/$version_1/; s/@RELEASE@/$version/; s/@MAINTAINER@/${conf[deb_maintainer]}/" \
+        -e "s/@DATE@/$(date -u -R -d "@${conf[release_epoch]}")/" "$source_dir/packaging/debian/changelog.in" |
+        gzip -9n >"$doc/changelog.Debian.gz"
+    cp "$source_dir/packaging/debian/copyright" "$doc/"
+    cp "$source_dir/packaging/debian/lintian-overrides" "$deb/usr/share/lintian/overrides/trapezoid-report"
+    : >"$work/deb/debian/control"
+    local depends
+    depends=$(cd "$work/deb" && dpkg-shlibdeps -O -e debian/trapezoid-report/usr/bin/trapezoid_report |
+        sed -n 's/^shlibs:Depends=//p')
+    {
+        echo "Package: trapezoid-report"
+        echo "Version: $version_1"
+        echo "Architecture: $arch"
+        echo "Maintainer: ${conf[deb_maintainer]}"
+        echo "Installed-Size: $(du -sk --apparent-size --exclude=DEBIAN "$deb" | cut -f1)"
+        echo "Depends: $depends"
+        echo "Section: math"
+        echo "Priority: optional"
+        echo "Description: ${conf[description]}"
+        sed 's/^/ /' "$source_dir/packaging/debian/description"
+    } >"$deb/DEBIAN/control"
+    (cd "$deb" && find usr -type f | sort | xargs md5sum) >"$deb/DEBIAN/md5sums"
+    normalise "$deb"
+    local name=trapezoid-report_${version_1}_$arch.deb
+    dpkg-deb --root-owner-group -Zxz --build "$deb" "$work/$name" >/dev/null
+    mv "$work/$name" "$out/$name"
+    # Its program links the C library dynamically: what it needs at run
+    # time is what dpkg-shlibdeps found.
+    local needs
+    needs=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | xargs dpkg-query -W -f '${Package} ${Version} ${Architecture}\n')
+    bom "$out/$name" usr/bin/trapezoid_report "$deb/usr/bin/trapezoid_report" "$needs" \
+        "$({ compile_tools; tool dpkg-deb; tool dpkg-shlibdeps; tool gzip; } | sort -u)"
+    made+=("$out/$name")
+}
+
+# The source package: git's archive of the commit (the files it tracks,
+# with git's modes), or the tree as it is where there is no commit.
+make_source() {
+    local top=trapezoid_report-$version-Source tools
+    if [ "$commit" != none ]; then
+        "${git[@]}" -c tar.umask=022 archive --format=tar --prefix="$top/" HEAD | gzip -9n >"$work/source"
+        tools="$(tool git)"$'\n'"$(tool gzip)"
+    else
+        mkdir "$work/tree"
+        cp -a "$source_dir" "$work/tree/$top"
+        rm -rf "$work/tree/$top/build" "$work/tree/$top/.git"
+        normalise "$work/tree"
+        targz "$work/tree" "$top" "$work/source"
+        tools="$(tool tar)"$'\n'"$(tool gzip)"
+    fi
+    mv "$work/source" "$out/$top.tar.gz"
+    bom "$out/$top.tar.gz" "" "" "" "$tools"
+    made+=("$out/$top.tar.gz")
+}
+
+made=()
+if [ "${2:-}" != source ]; then
+    make_archive
+    [ -z "${conf[deb_program]}" ] || make_deb
+fi
+[ -z "${conf[source_package]}" ] || make_source
+
+# Each package's checksum, and SHA256SUMS over what this run made.
+cd "$out"
+for package in "${made[@]}"; do
+    name=$(basename "$package")
+    sha256sum "$name" >"$name.sha256"
+    printf '%s\n' "$name" "$name.cdx.json"
+done | sort | xargs sha256sum >SHA256SUMS
+printf 'made %s\n' "${made[@]}"
