@@ -107,9 +107,9 @@ bom() {
         --arg program "$program" --arg program_sum "$([ -z "$program" ] || sha256sum <"$program_file" | cut -d' ' -f1)" \
         --argjson libraries "$libraries" --argjson tools "$tools" \
         --arg commit "$commit" --arg epoch "$SOURCE_DATE_EPOCH" \
-        --arg release "debian ${conf[distro_version]} (${conf[distro_name]})" \
-        --arg build_type "${conf[build_type]}" --arg compiler "${conf[compiler]}" \
-        --arg system "${conf[system]} ${conf[processor]}" --arg cmake "${conf[cmake_version]}" '
+        --arg release "debian ${conf[distro_version]:-} (${conf[distro_name]:-})" \
+        --arg build_type "${conf[build_type]:-}" --arg compiler "${conf[compiler]:-}" \
+        --arg system "${conf[system]:-} ${conf[processor]:-}" --arg cmake "${conf[cmake_version]:-}" '
     def mit: [ { license: { id: "MIT" } } ];
     {
       bomFormat: "CycloneDX", specVersion: "1.6", serialNumber: $serial, version: 1,
@@ -229,7 +229,7 @@ make_deb() {
     cp "$source_dir/packaging/debian/lintian-overrides" "$deb/usr/share/lintian/overrides/trapezoid-report"
     : >"$work/deb/debian/control"
     local depends
-    depends=$(cd "$work/deb" && dpkg-shlibdeps -O -e debian/trapezoid-report/usr/bin/trapezoid_report |
+    depends=$(cd "$work/deb" && dpkg-shlibdeps -O -edebian/trapezoid-report/usr/bin/trapezoid_report |
         sed -n 's/^shlibs:Depends=//p')
     {
         echo "Package: trapezoid-report"
