@@ -201,7 +201,8 @@ NOTE
     normalise "$stage"
     local archive_tools
     if [ "${conf[system]}" = Windows ]; then
-        (cd "$stage" && find "$top" | sort | TZ=UTC0 zip -q -X -9 -@ "$work/archive")
+        (cd "$stage" && find "$top" | sort | TZ=UTC0 zip -q -X -9 -@ "$work/archive.zip")
+        mv "$work/archive.zip" "$work/archive"
         archive_tools=$(tool zip)
     else
         targz "$stage" "$top" "$work/archive"
