@@ -35,10 +35,11 @@ verify() {
         [ ! -e "$work/mmdebstrap-ran" ] || echo "    mmdebstrap ran"
     fi
 }
-# edit JQ-FILTER: the case is the package with its bill of materials so edited.
+# edit [JQ-ARG...] JQ-FILTER: the case is the package with its bill of
+# materials so edited.
 edit() {
     cp "$tarball" "$work/case/$name"
-    jq "$1" "$tarball.cdx.json" >"$work/case/$name.cdx.json"
+    jq "$@" "$tarball.cdx.json" >"$work/case/$name.cdx.json"
 }
 
 edit .
@@ -46,12 +47,13 @@ printf x >>"$work/case/$name"
 verify "a package that is not the one its bill of materials describes" 1 "is not the package that $name.cdx.json describes"
 edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:commit") | .value) = "0123456789abcdef0123456789abcdef01234567"'
 verify "a package of another commit than the release" 1 "is of commit 0123456789abcdef0123456789abcdef01234567, not of the release"
-injected="touch $work/injected"
-cp "$tarball" "$work/case/$name"
-jq --arg c "-oDpkg::Pre-Invoke::=$injected" '.formulation[0].components[0].name = $c' "$tarball.cdx.json" >"$work/case/$name.cdx.json"
-verify "a tool's name that is an apt option with a command" 2 "names a tool that is no Debian package and version: '-oDpkg"
-jq --arg v "1;$injected" '.formulation[0].components[0].version = $v' "$tarball.cdx.json" >"$work/case/$name.cdx.json"
-verify "a version with a command in it" 2 "names a tool that is no Debian package and version"
+# As apt would read NAME=VERSION: an option that runs a command. The words
+# hold no space, which would end them.
+injected="touch\${IFS}$work/injected"
+edit --arg v "$injected" '.formulation[0].components[0] |= (.name = "-oDpkg::Pre-Invoke::" | .version = $v)'
+verify "a tool named as an apt option that runs a command" 2 "names a tool that is no Debian package and version: '-oDpkg"
+edit --arg v "1;$injected" '.formulation[0].components[0].version = $v'
+verify "a version with a command in it" 2 "names a tool that is no Debian package and version: '[a-z].* 1;touch"
 edit 'del(.formulation)'
 verify "a bill of materials without its build" 2 "its commit is missing"
 edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:release") | .value) = "debian 12 (bookworm; id)"'
