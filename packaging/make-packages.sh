@@ -180,14 +180,17 @@ make_archive() {
         cp "/usr/share/doc/$package/copyright" "$notices/$package.copyright"
         listed+="  $package $package_version $arch"$'\n'"    $(licence_of "$package")"$'\n'
     done <<<"$libraries"
-    cp /usr/share/common-licenses/LGPL-2.1 /usr/share/common-licenses/GPL-3 "$notices/"
+    # The full texts of the GNU licences that they refer to (the copyright
+    # files hold the others').
+    case $listed in *LGPL-2.1*) cp /usr/share/common-licenses/LGPL-2.1 "$notices/" ;; esac
+    case $listed in *GPL-3.0*) cp /usr/share/common-licenses/GPL-3 "$notices/" ;; esac
     cat >"$notices/README.txt" <<NOTE
 The program in this package is linked statically: besides its own code,
 under the MIT licence (LICENSE), it holds code from the Debian packages
 below, as the linker's map of the program shows, each under its own
 licence. Beside this note are the copyright file of each, as that very
-version of the package holds it, and the full texts of the GNU LGPL 2.1
-and GPL 3 that they refer to.
+version of the package holds it, and the full text of each GNU licence
+named below.
 
 $listed
 Their source is in the Debian archive at these versions (apt-get source,

@@ -323,8 +323,10 @@ check_notices() {
             fail "$name lacks $library's copyright file, or its note does not name $library $version"
         fi
     done < <(jq -r '.components[] | select(.type == "library") | .name + " " + .version' "$2.cdx.json")
+    # The full text of each GNU licence that an expression names.
     local text
     for text in LGPL-2.1 GPL-3; do
+        jq -r '.components[].licenses[]?.expression // empty' "$2.cdx.json" | grep -q "${text/3/3.0}" || continue
         if cmp -s "/usr/share/common-licenses/$text" "$folder/embedded-code/$text"; then
             pass "$name holds the full text of the $text"
         else
