@@ -44,6 +44,49 @@ else
     fi
 fi
 
+# The figure's texts and the README's words on it say what the report and
+# bc say: the number of trapezoids and shares (one fewer than the
+# samples), T and E as printed, T - E, and the first and last strips'
+# shares (h/2 (y_i + y_(i+1)) - (y_i - y_(i+1)), computed in bc).
+run
+tr -d '\r' <"$work/stdout" >"$work/report"
+N=$(($(head -n 1 "$work/report" | wc -w) - 2))
+T=$(sed -n 2p "$work/report") E=$(sed -n 3p "$work/report")
+read -r difference first last < <(BC_LINE_LENGTH=0 bc -l <<BC
+scale = 40
+define y(i) { return e(-i / $N); }
+define share(i) { return 1 / (2 * $N) * (y(i) + y(i + 1)) - (y(i) - y(i + 1)); }
+scale = 5; d = ($T - $E) * 10^5 / 1; scale = 40
+a = share(0) * 10^7; b = share($N - 1) * 10^7
+scale = 10; print d, " ", a / 1, " ", b / 1, "\n"
+BC
+)
+first=$(LC_ALL=C printf '%.3f' "$first") last=$(LC_ALL=C printf '%.3f' "$last")
+texts "$committed" | tr -d '<>' >"$work/texts"
+readme=${TRAPEZOID_REPORT_README:?}
+for claim in "svg:The $N trapezoids under the curve y = e" "svg:T = $T, the trapezoids' area" \
+    "svg:E = $E, the exact area" "svg:the $N shares, which add up to T − E = $difference × 10" \
+    "README:T − E = 0$(echo "$T - $E" | bc)." "README:from $first × 10⁻⁷ on the first" \
+    "README:$last × 10⁻⁷ on the last"; do
+    where=${claim%%:*} text=${claim#*:}
+    if [ "$where" = svg ]; then
+        grep -qxF -- "$text" "$work/texts"
+    else
+        tr '\n' ' ' <"$readme" | grep -qF -- "$text"
+    fi && pass "$where: \"$text\"" || fail "$where does not say \"$text\", which the report and bc say"
+done
+
+# The drawing script refuses a report whose numbers its own do not match.
+sed 's/39\.77/39.78/' "$expected_dir/report.txt" >"$work/wrong-report"
+printf '#!/bin/sh\ncat "%s"\n' "$work/wrong-report" >"$work/wrong-digit"
+chmod +x "$work/wrong-digit"
+if "$source_dir/doc/trapezoid-rule.sh" "$work/refused.svg" "$work/wrong-digit" 2>"$work/refused.log" ||
+    [ -e "$work/refused.svg" ] || ! grep -q 'printed 39.78 for S' "$work/refused.log"; then
+    fail "doc/trapezoid-rule.sh draws a figure for a report whose S is wrong"
+else
+    pass "doc/trapezoid-rule.sh refuses a report whose S is wrong: $(cat "$work/refused.log")"
+fi
+
 # Drawn twice, the same bytes: nothing of the time, the machine or chance.
 if ! TZ=JST-9 "$source_dir/doc/trapezoid-rule.sh" "$work/again.svg" "${program[@]}" 2>/dev/null; then
     fail "doc/trapezoid-rule.sh failed the second time"
