@@ -225,7 +225,7 @@ endforeach()
 
 if(trapezoid_report_lacks)
     list(JOIN trapezoid_report_lacks ", " lacks)
-    message(STATUS "trapezoid_report: this toolchain lacks: ${lacks}")
+    message(STATUS "trapezoid_report: built without what this toolchain cannot give (README.md, Platforms): ${lacks}")
 endif()
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT static_link)
     message(WARNING "trapezoid_report: -static-pie is refused (is the static C library "

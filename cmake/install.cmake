@@ -21,7 +21,7 @@ else()
     install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-if(NOT trapezoid_report_harness)
+if(NOT trapezoid_report_tests)
     return()
 endif()
 

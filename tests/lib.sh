@@ -81,6 +81,8 @@ skip() {
         exit 1
     fi
     echo "skipped: $*"
+    [ -z "${TRAPEZOID_REPORT_SKIPPED:-}" ] ||
+        echo "  ${TRAPEZOID_REPORT_TEST:-$(basename "$0" .sh)}: $*" >>"$TRAPEZOID_REPORT_SKIPPED"
     exit 77
 }
 
