@@ -9,9 +9,11 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(manual ${PROJECT_SOURCE_DIR}/src/trapezoid_report.1)
 
 if(WIN32)
-    # Windows users unpack one folder and find everything in it.
+    # Windows users unpack one folder and find everything in it, with a
+    # README written for them.
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
     install(TARGETS trapezoid_report RUNTIME DESTINATION .)
-    install(FILES README.md LICENSE ${manual} DESTINATION .)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt LICENSE ${manual} DESTINATION .)
 else()
     include(GNUInstallDirs)
     install(TARGETS trapezoid_report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -87,7 +87,7 @@ samples=$(head -n 1 "$work/report-lf" | wc -w)
 N=$((samples - 2))
 sizes=" $(wc -c <"$work/report-lf") $(($(wc -c <"$work/report-lf") + 2)) $(head -n 1 "$work/report-lf" | wc -c) "
 error_term=$(echo "scale=20; (1 - e(-1)) / (12 * $N ^ 2)" | bc -l)
-for document in "$readme" "$manual"; do
+for document in "$readme" "$manual" "$TRAPEZOID_REPORT_SOURCE_DIR/packaging/windows/README.txt"; do
     name=$(basename "$document")
     bad=""
     for size in $(grep -oE '[0-9]+(-byte| bytes)' "$document" | grep -oE '^[0-9]+' | sort -u); do

@@ -8,7 +8,7 @@ name=$(basename "$binary")
 # expected/installed-files.txt lists them as installed on Unix; on
 # Windows one folder holds everything.
 if [ "$(binary_format)" = pe ]; then
-    sed "s|.*/||; s|^trapezoid_report\$|$name|" "$expected_dir/installed-files.txt"
+    sed "s|.*/||; s|^trapezoid_report\$|$name|; s|^README.md\$|README.txt|" "$expected_dir/installed-files.txt"
 else
     cat "$expected_dir/installed-files.txt"
 fi | sort >"$work/want-files"
