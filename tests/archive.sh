@@ -8,11 +8,7 @@
 . "$(dirname "$0")/lib.sh"
 
 name=$(basename "$binary")
-if [ "$(binary_format)" = pe ]; then
-    sed "s|.*/||; s|^trapezoid_report\$|$name|; s|^README.md\$|README.txt|" "$expected_dir/installed-files.txt"
-else
-    cat "$expected_dir/installed-files.txt"
-fi | sort >"$work/want-files"
+installed_files >"$work/want-files"
 if [ "$(binary_format)" = pe ]; then
     suffix=-win64.zip
 else

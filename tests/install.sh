@@ -5,13 +5,7 @@
 
 launcher=("${program[@]:0:${#program[@]}-1}")
 name=$(basename "$binary")
-# expected/installed-files.txt lists them as installed on Unix; on
-# Windows one folder holds everything.
-if [ "$(binary_format)" = pe ]; then
-    sed "s|.*/||; s|^trapezoid_report\$|$name|; s|^README.md\$|README.txt|" "$expected_dir/installed-files.txt"
-else
-    cat "$expected_dir/installed-files.txt"
-fi | sort >"$work/want-files"
+installed_files >"$work/want-files"
 
 if ! "${TRAPEZOID_REPORT_CMAKE:?}" --install "${TRAPEZOID_REPORT_BUILD_DIR:?}" --strip \
     ${TRAPEZOID_REPORT_BUILD_TYPE:+--config "$TRAPEZOID_REPORT_BUILD_TYPE"} --prefix "$work/prefix" >"$work/install.log" 2>&1; then

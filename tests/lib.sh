@@ -194,6 +194,18 @@ check() {
     if $ok; then pass "$name"; else fail "$name"; fi
 }
 
+# installed_files: the files that an install holds, sorted, as
+# expected/installed-files.txt lists them for Unix; on Windows one folder
+# holds everything, with a README of its own.
+installed_files() {
+    if [ "$(binary_format)" = pe ]; then
+        sed "s|.*/||; s|^trapezoid_report\$|$(basename "$binary")|; s|^README.md\$|README.txt|" \
+            "$expected_dir/installed-files.txt"
+    else
+        cat "$expected_dir/installed-files.txt"
+    fi | sort
+}
+
 # packaged SUFFIX: the path of the package, made by the packages test,
 # whose name ends in SUFFIX (as .deb); fails, with a FAIL line, where there
 # is none.
