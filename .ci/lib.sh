@@ -1,8 +1,9 @@
-# Sourced by the scripts of .ci/. Strict mode: any command that fails ends
-# the script with its status, and a FAIL line names it. Nothing here keeps
-# a verdict of its own: a check is a command that fails.
+# Sourced by the scripts of .ci/, which set strict mode themselves too. Any
+# command that fails ends the script with its status, twice over: by
+# errexit, and by this trap, which names it in a FAIL line. Nothing here
+# keeps a verdict of its own: a check is a command that fails.
 set -Eeuo pipefail
-trap 'echo "FAIL ${BASH_SOURCE[0]}:$LINENO: $BASH_COMMAND (status $?)" >&2' ERR
+trap 'status=$?; echo "FAIL ${BASH_SOURCE[0]:-$0}:$LINENO: $BASH_COMMAND (status $status)" >&2; exit $status' ERR
 export DEBIAN_FRONTEND=noninteractive
 
 # document_lines FILE SECTION ERE: the lines of the ```sh blocks under
