@@ -27,6 +27,11 @@ if(NOT trapezoid_report_tests)
     return()
 endif()
 
+# Where the packages go: the build tree, or the folder of a release that
+# the package presets share.
+set(TRAPEZOID_REPORT_PACKAGE_DIR ${PROJECT_BINARY_DIR} CACHE PATH "The folder that the packages go to")
+file(MAKE_DIRECTORY ${TRAPEZOID_REPORT_PACKAGE_DIR})
+
 # What make-packages.sh needs of this build, one KEY=VALUE a line.
 set(TRAPEZOID_REPORT_DEB_MAINTAINER
     "trapezoid_report authors <trapezoid-report@users.noreply.example.org>"
@@ -57,7 +62,7 @@ if(NOT CMAKE_CROSSCOMPILING)
 endif()
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/packaging-$<CONFIG>.conf CONTENT "source_dir=${PROJECT_SOURCE_DIR}
 build_dir=${PROJECT_BINARY_DIR}
-out_dir=${PROJECT_BINARY_DIR}
+out_dir=${TRAPEZOID_REPORT_PACKAGE_DIR}
 version=${PROJECT_VERSION}
 description=${PROJECT_DESCRIPTION}
 release_epoch=${TRAPEZOID_REPORT_RELEASE_EPOCH}

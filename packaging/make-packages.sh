@@ -288,11 +288,23 @@ if [ "${2:-}" != source ]; then
 fi
 [ -z "${conf[source_package]}" ] || make_source
 
-# Each package's checksum, and SHA256SUMS over what this run made.
+# Each package's checksum; and SHA256SUMS over every package of the folder
+# and its bill of materials, which must all be of this commit: the
+# package presets make a release's five packages in one folder.
 cd "$out"
 for package in "${made[@]}"; do
     name=$(basename "$package")
     sha256sum "$name" >"$name.sha256"
-    printf '%s\n' "$name" "$name.cdx.json"
-done | sort | xargs sha256sum >SHA256SUMS
+done
+for bom in *.cdx.json; do
+    of=$(jq -r '.formulation[0].properties[] | select(.name == "trapezoid_report:commit") | .value' "$bom")
+    if [ "$of" != "$commit" ]; then
+        echo "make-packages: $out holds $bom, of commit $of, not $commit: one folder, one release;" \
+            "remove the other's packages first" >&2
+        rm -f SHA256SUMS
+        exit 1
+    fi
+    printf '%s\n' "${bom%.cdx.json}" "$bom"
+done | sort | xargs sha256sum >SHA256SUMS.new
+mv SHA256SUMS.new SHA256SUMS
 printf 'made %s\n' "${made[@]}"

@@ -163,7 +163,8 @@ for document in "$readme" "$hacking"; do
         grep -qx -- "$preset" "$work/all-presets" || bad+="preset $preset; "
     done
     for folder in $(grep -oE 'build/[a-z0-9-]+/' "$document" | cut -d / -f 2 | sort -u); do
-        grep -qx -- "$folder" "$work/configures" || bad+="build/$folder/; "
+        grep -qx -- "$folder" "$work/configures" ||
+            grep -qF "/build/$folder\"" "$TRAPEZOID_REPORT_SOURCE_DIR"/cmake/presets/bases.json || bad+="build/$folder/; "
     done
     if [ -z "$bad" ]; then
         pass "$name: every workflow, preset and build folder it names exists"

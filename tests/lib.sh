@@ -211,9 +211,9 @@ installed_files() {
 # is none.
 packaged() {
     local found
-    found=$(find "${TRAPEZOID_REPORT_BUILD_DIR:?}" -maxdepth 1 -name "*$1" | head -n 1)
+    found=$(find "${TRAPEZOID_REPORT_PACKAGE_DIR:?}" -maxdepth 1 -name "*$1" | head -n 1)
     if [ -z "$found" ]; then
-        echo "FAIL no *$1 in $TRAPEZOID_REPORT_BUILD_DIR: the packages test makes it" >&2
+        echo "FAIL no *$1 in $TRAPEZOID_REPORT_PACKAGE_DIR: the packages test makes it" >&2
         return 1
     fi
     echo "$found"

@@ -86,6 +86,20 @@ else
     fail "the bill of materials names ${tools:-no tools}, not git and gzip alone"
 fi
 
+# A folder that holds a package of another commit gets no SHA256SUMS over
+# both: the packaging refuses, and says why.
+mkdir -p "$work/mixed"
+jq '(.formulation[0].properties[] | select(.name == "trapezoid_report:commit") | .value) = "0000000000000000000000000000000000000000"' \
+    "$first.cdx.json" >"$work/mixed/other-1.0.0.tar.gz.cdx.json"
+: >"$work/mixed/other-1.0.0.tar.gz"
+if (source_package "$work/mixed") >"$work/mixed.log" 2>&1 || [ -e "$work/mixed/SHA256SUMS" ] ||
+    ! grep -q 'of commit 0000000000000000000000000000000000000000, not' "$work/packaging.log"; then
+    fail "a folder with a package of another commit got a SHA256SUMS, or no reason"
+    sed 's/^/    /' "$work/mixed.log" "$work/packaging.log"
+else
+    pass "a folder with a package of another commit gets no SHA256SUMS: $(grep -o 'holds.*commit [0-9a-f]*' "$work/packaging.log")"
+fi
+
 (umask 027 && source_package "$work/second" TZ=JST-9)
 if cmp -s "$first" "$work/second/$(basename "$first")"; then
     pass "made again nine hours east of UTC under umask 027: the same bytes"
