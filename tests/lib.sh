@@ -249,6 +249,23 @@ bom_property() {
     jq -r --arg name "trapezoid_report:$2" '.formulation[0].properties[] | select(.name == $name) | .value' "$1"
 }
 
+# licence_in_copyright EXPRESSION FILE: each licence that the SPDX
+# EXPRESSION names is one that the Debian copyright FILE grants, in its
+# own words; a licence without such words here is not granted.
+licence_in_copyright() {
+    local text id
+    text=$(tr -s ' \n\t' '   ' <"$2")
+    for id in $(sed -E 's/\(|\)//g; s/ (AND|OR|WITH) / /g' <<<"$1"); do
+        case $id in
+        LGPL-2.1-or-later) [[ $text == *"GNU Lesser General Public License"*"version 2.1 of the License, or (at your option) any later version"* ]] ;;
+        GPL-3.0-or-later) [[ $text == *"version 3, or (at your option) any later"* ]] ;;
+        GCC-exception-3.1) [[ $text == *"version 3.1 of the GCC Runtime Library Exception"* ]] ;;
+        ZPL-2.1) [[ $text == *"License: ZPL-2.1 "* ]] ;;
+        *) false ;;
+        esac || return 1
+    done
+}
+
 # check_bom PACKAGE TOOLS [PROGRAM]: PACKAGE.cdx.json, its bill of
 # materials (whose schema CI checks: .ci/run), names PACKAGE with its
 # SHA-256, and the time and commit that it was made from; its build used
@@ -296,8 +313,6 @@ check_bom() {
     else
         fail "$name.cdx.json names tools that made no part of it, or none: ${extra:-none named}"
     fi
-    jq -r '.components[] | select(.type == "library") | .name + " " + .version + " " + (.purl // "") + " " + (.licenses[0].expression // "")' \
-        "$bom" >"$work/libraries"
     while read -r library version purl licence; do
         if [ "$version" = "$(dpkg-query -W -f '${Version}' "$library" 2>/dev/null)" ] && [ -n "$licence" ] &&
             [[ $purl == pkg:deb/debian/"${library//+/%2B}@${version//+/%2B}?"* && $purl != *+* ]]; then
@@ -305,7 +320,18 @@ check_bom() {
         else
             fail "$name.cdx.json: $library $version, licence '$licence', purl '$purl': not what dpkg has installed, or no licence or purl"
         fi
-    done <"$work/libraries"
+        if licence_in_copyright "$licence" "/usr/share/doc/$library/copyright"; then
+            pass "$name.cdx.json: $library's copyright file grants $licence"
+        else
+            fail "$name.cdx.json: $library's copyright file does not grant $licence"
+        fi
+    done < <(jq -r '.components[] | select(.type == "library") |
+        .name + " " + .version + " " + (.purl // "") + " " + (.licenses[0].expression // "")' "$bom")
+    if jq -e '[.. | objects | ."bom-ref" // empty] | length == (unique | length)' "$bom" >/dev/null; then
+        pass "$name.cdx.json: every bom-ref is unique"
+    else
+        fail "$name.cdx.json: a bom-ref stands twice"
+    fi
     local sums
     sums=$(dirname "$package")/SHA256SUMS
     if [ "$(grep -cE "^[0-9a-f]{64}  $name(\.cdx\.json)?\$" "$sums" 2>/dev/null)" = 2 ] &&
