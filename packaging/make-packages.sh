@@ -67,7 +67,10 @@ licence_of() {
     case $1 in
     libc6 | libc6-dev*) echo "LGPL-2.1-or-later" ;;
     libgcc-*-dev* | libstdc++-*-dev* | gcc-mingw-w64-* | g++-mingw-w64-*) echo "GPL-3.0-or-later WITH GCC-exception-3.1" ;;
-    mingw-w64-*-dev) echo "ZPL-2.1" ;;
+    # The runtime's start files (crt/) are in the public domain, and its
+    # printf's conversions (gdtoa/) under Lucent's licence, as Debian's
+    # copyright file names them; the rest under the ZPL.
+    mingw-w64-*-dev) echo "ZPL-2.1 AND LicenseRef-Lucent AND LicenseRef-public-domain" ;;
     *) echo NOASSERTION ;;
     esac
 }

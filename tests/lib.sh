@@ -261,6 +261,7 @@ licence_in_copyright() {
         GPL-3.0-or-later) [[ $text == *"version 3, or (at your option) any later"* ]] ;;
         GCC-exception-3.1) [[ $text == *"version 3.1 of the GCC Runtime Library Exception"* ]] ;;
         ZPL-2.1) [[ $text == *"License: ZPL-2.1 "* ]] ;;
+        LicenseRef-*) [[ $text == *"License: ${id#LicenseRef-} "* ]] ;;
         *) false ;;
         esac || return 1
     done
