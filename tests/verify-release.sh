@@ -5,7 +5,10 @@
 # and version, or a release that this clone lacks (status 2), each with a
 # message that names the fault. No word of a refused bill of materials
 # reaches a command: an injected command is never run, and mmdebstrap
-# (a stand-in, here) never starts.
+# (a stand-in, here) never starts. Once the root is made, it passes only
+# the same package and bill of materials, rebuilt with the package's date
+# and versions (0); it fails on any difference, and on a failed rebuild
+# (1); and it cannot try without the versions (2). CI runs it for real.
 . "$(dirname "$0")/lib.sh"
 
 require git jq
@@ -17,19 +20,40 @@ commit=$(git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse HEAD)
 [ "$(bom_property "$tarball.cdx.json" commit)" = "$commit" ] ||
     skip "the package is not of the checkout's commit (it changed since the package was made)"
 
-mkdir "$work/bin" "$work/case"
-printf '#!/bin/sh\ntouch "%s/mmdebstrap-ran"\nexit 1\n' "$work" >"$work/bin/mmdebstrap"
+mkdir "$work/bin" "$work/case" "$work/rebuilt"
+# A stand-in for mmdebstrap, which keeps its arguments and does as
+# $work/mode says: refuse (it should not have been run at all), gone (the
+# archive lacks a version: nothing installed), fail (installed, then the
+# build fails), or rebuild (the packages in $work/rebuilt come out of the
+# build, where its sync-out hook takes them).
+cat >"$work/bin/mmdebstrap" <<STANDIN
+#!/bin/bash
+printf '%s\n' "\$@" >"$work/mmdebstrap-args"
+mode=\$(cat "$work/mode")
+[ "\$mode" != refuse ] || { touch "$work/mmdebstrap-ran"; exit 1; }
+[ "\$mode" != gone ] || exit 1
+for arg; do
+    read -r verb inside outside <<<"\${arg#--customize-hook=}"
+    case \$verb in
+    copy-out) touch "\$outside/debian_version" ;;
+    sync-out) [ "\$mode" = fail ] || { mkdir -p "\$outside/packages" && cp "$work"/rebuilt/* "\$outside/packages/"; } ;;
+    esac
+done
+[ "\$mode" = rebuild ]
+STANDIN
 chmod +x "$work/bin/mmdebstrap"
-# verify CASE STATUS MESSAGE-ERE [RELEASE]: verify-release on the case's
-# package exits with STATUS, says MESSAGE, and ran nothing.
+# verify CASE STATUS MESSAGE-ERE [RELEASE [MODE]]: verify-release on the
+# case's package exits with STATUS and says MESSAGE; in MODE (default:
+# refuse), and no injected command ran.
 verify() {
     rm -f "$work/mmdebstrap-ran" "$work/injected"
+    echo "${5:-refuse}" >"$work/mode"
     PATH=$work/bin:$PATH "$source_dir/tools/verify-release" "${4:-$commit}" "$work/case/$name" >"$work/out" 2>&1
     local got=$?
     if [ "$got" = "$2" ] && grep -Eq -- "$3" "$work/out" && [ ! -e "$work/mmdebstrap-ran" ] && [ ! -e "$work/injected" ]; then
         pass "$1: status $got"
     else
-        fail "$1: status $got, expected $2 and '$3', with nothing run:"
+        fail "$1: status $got, expected $2 and '$3':"
         sed 's/^/    /' "$work/out"
         [ ! -e "$work/injected" ] || echo "    the injected command ran"
         [ ! -e "$work/mmdebstrap-ran" ] || echo "    mmdebstrap ran"
@@ -66,4 +90,25 @@ verify "a package without its bill of materials" 2 "no $name.cdx.json beside it"
 edit .
 verify "a release that this clone does not have" 2 "this clone has no commit 'v0.0-no-such-tag'" v0.0-no-such-tag
 verify "a release named by an option" 2 "this clone has no commit '--output=x'" --output=x
+
+# After the root is made: what the rebuild gives is compared, package and
+# bill of materials, with the package's own date and versions.
+edit .
+cp "$tarball" "$tarball.cdx.json" "$work/rebuilt/"
+verify "the same package and bill of materials, rebuilt" 0 "^ok   $name: rebuilt on Debian" "" rebuild
+epoch=$(bom_property "$tarball.cdx.json" SOURCE_DATE_EPOCH)
+tar_version=$(jq -r '.formulation[0].components[] | select(.name == "tar") | .version' "$tarball.cdx.json")
+if grep -q " SOURCE_DATE_EPOCH=$epoch " "$work/mmdebstrap-args" && grep -q "^--include=.*,tar=$tar_version\(,\|\$\)" "$work/mmdebstrap-args"; then
+    pass "the rebuild takes the package's SOURCE_DATE_EPOCH, $epoch, and tar $tar_version, the version it names"
+else
+    fail "the rebuild does not take SOURCE_DATE_EPOCH=$epoch and tar=$tar_version:"
+    sed 's/^/    /' "$work/mmdebstrap-args"
+fi
+edit '(.components[] | select(.type == "library") | .licenses[0].expression) = "MIT"'
+verify "a genuine package whose bill of materials is forged" 1 "^FAIL $name: rebuilt on Debian .* it differs" "" rebuild
+edit .
+printf x >>"$work/rebuilt/$name"
+verify "a package that its commit does not make" 1 "^FAIL $name: rebuilt on Debian .* it differs" "" rebuild
+verify "versions that the archive does not have" 2 "does not have every version named" "" gone
+verify "a rebuild that fails" 1 "^FAIL the rebuild of $commit failed" "" fail
 finish
