@@ -76,7 +76,7 @@ licence_of() {
 }
 
 # purl "NAME VERSION ARCH": its package URL, "+" escaped as the purl
-# specification's Debian example does.
+# standard's own Debian example escapes it.
 purl() {
     local name version arch
     read -r name version arch <<<"$1"
