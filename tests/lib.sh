@@ -115,7 +115,7 @@ debian_package() {
 # one a line.
 required_tools() {
     grep -ho 'require [a-z][-a-z0-9 ]*' "$(dirname "${BASH_SOURCE[0]}")"/*.sh | sed 's/^require //' |
-        tr ' ' '\n' | grep -vx -e no-such-tool-anywhere -e '' | sort -u
+        tr ' ' '\n' | grep -vx '' | sort -u
 }
 
 # require COMMAND...: each command is on PATH (or, with a slash, a file that
