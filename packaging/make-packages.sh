@@ -14,7 +14,8 @@
 # by the usual recipes: modes set, owner 0, entries in name order, every
 # time SOURCE_DATE_EPOCH (the caller's, else the commit's, else the
 # release's), gzip -n, zip -X in UTC, dpkg-deb --root-owner-group.
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "make-packages: failed, at line $LINENO: $BASH_COMMAND" >&2' ERR
 export LC_ALL=C
 declare -A conf
 while IFS='=' read -r key value; do conf[$key]=$value; done <"$1"
@@ -55,11 +56,38 @@ owner() {
 }
 tool() { owner "$(command -v "$1")"; }
 
-# linked MAP: the Debian packages whose code the linker took, as its map
-# shows: archive members, and the start files that it loaded.
+# linked MAP: each file whose code the linker took, as its map shows
+# (archives that it took members of, start files that it loaded), after
+# the Debian package that holds it: "NAME VERSION ARCH FILE".
 linked() {
     { sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1"; sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } |
-        grep -v "^${conf[build_dir]}/" | sort -u | while read -r file; do owner "$file"; done | sort -u
+        grep -v "^${conf[build_dir]}/" | sort -u | while read -r file; do echo "$(owner "$file") $file"; done
+}
+
+# glibc_of PACKAGE: the version of the GNU C Library's source that built
+# the C library PACKAGE: its own source's, or, for a cross-built one, the
+# glibc that its Built-Using names.
+glibc_of() {
+    local source version
+    read -r source version < <(dpkg-query -W -f '${source:Package} ${source:Version}\n' "$1")
+    if [ "$source" = glibc ]; then
+        echo "$version"
+    else
+        dpkg-query -W -f '${Built-Using}' "$1" | sed -n 's/.*\bglibc (= \([^)]*\)).*/\1/p'
+    fi
+}
+
+# relink_command: the command that links the program's object file anew,
+# with the build's own link options, against the C library in LIBC.
+relink_command() {
+    local options=() option raw
+    IFS=';' read -ra raw <<<"${conf[link_options]}"
+    for option in "${raw[@]}"; do
+        option=${option/#LINKER:/-Wl,}
+        # The map is the build's own record.
+        [[ $option == -Wl,-Map=* ]] || options+=("$option")
+    done
+    echo "$(basename "${conf[cxx]}") ${conf[target_flag]:+${conf[target_flag]} }${options[*]} -B LIBC/ -L LIBC trapezoid_report.o -o trapezoid_report"
 }
 
 # Each library's licence, as an SPDX expression, from its Debian package.
@@ -176,7 +204,9 @@ make_archive() {
         --strip >/dev/null
     local program libraries notices=$stage/$docs/embedded-code listed=""
     program=$(cd "$stage" && find "$top" -type f \( -path '*/bin/trapezoid_report' -o -name trapezoid_report.exe \))
-    libraries=$(linked "${conf[program]}.map")
+    local linked_files
+    linked_files=$(linked "${conf[program]}.map")
+    libraries=$(cut -d' ' -f1-3 <<<"$linked_files" | sort -u)
     mkdir "$notices"
     local package package_version arch
     while read -r package package_version arch; do
@@ -187,6 +217,57 @@ make_archive() {
     # files hold the others').
     case $listed in *LGPL-2.1*) cp /usr/share/common-licenses/LGPL-2.1 "$notices/" ;; esac
     case $listed in *GPL-3.0*) cp /usr/share/common-licenses/GPL-3 "$notices/" ;; esac
+    # The static C library comes under section 6 of the LGPL 2.1: the
+    # program's own object code goes with it, with the command that links
+    # it against a changed library, and the release carries the library's
+    # exact source, which glibc-source holds where it is this archive's
+    # glibc. A cross C library is built from the glibc of its day, whose
+    # source Debian keeps as a source package alone.
+    local lgpl="" c_library glibc files source_tool=""
+    c_library=$(awk '$4 ~ /\/libc\.a$/ { print $1; exit }' <<<"$linked_files")
+    if [ -n "$c_library" ]; then
+        glibc=$(glibc_of "$c_library")
+        cp "${conf[object]}" "$notices/trapezoid_report.o"
+        # libm.a may be a linker script that names libm-VERSION.a.
+        files=$(awk -v lib="$c_library" '$1 == lib { sub(".*/", "", $4); print $4 }' <<<"$linked_files" |
+            sed 's/-[0-9.]*\.a$/.a/' | sort -u | tr '\n' ' ')
+        if [ "$glibc" = "$(dpkg-query -W -f '${source:Version}' libc6)" ]; then
+            [ "$(dpkg-query -W -f '${Version}' glibc-source 2>/dev/null)" = "$glibc" ] || {
+                echo "make-packages: the program embeds the GNU C Library $glibc, whose source the release must carry: apt-get install glibc-source=$glibc" >&2
+                exit 1
+            }
+            # dpkg --verify lists a changed file, and exits 0 all the same.
+            [ -z "$(dpkg --verify glibc-source)" ] ||
+                { echo "make-packages: glibc-source's files are not those that Debian shipped (dpkg --verify glibc-source)" >&2; exit 1; }
+            tar --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+                --transform="s,^glibc,glibc-$glibc-source," -C /usr/src glibc | gzip -9n >"$out/glibc-$glibc-source.tar.gz"
+            source_tool=$(owner /usr/src/glibc/debian/changelog)
+            lgpl="The GNU C Library is in the program on the terms of section 6 of its
+licence, the LGPL 2.1. Its exact source, that of glibc $glibc, stands
+beside this package in the release: glibc-$glibc-source.tar.gz, the files
+of Debian's glibc-source package of that version (the library's sources,
+and in debian/ the patches and rules that built it)."
+        else
+            echo "make-packages: warning: the program embeds the GNU C Library $glibc ($c_library), whose source no Debian package holds: the package does not carry it (apt-get source glibc=$glibc)" >&2
+            lgpl="The GNU C Library is in the program under its licence, the LGPL 2.1,
+whose section 6 asks that the library's exact source go with it. That
+is Debian's source package of glibc $glibc (apt-get source glibc=$glibc),
+which $c_library was built from, and which this release does NOT
+carry."
+        fi
+        lgpl="
+$(fmt -w 72 <<PART
+$lgpl The program's own code is here, as the object file
+trapezoid_report.o (its source is the release's source package, below).
+To link the program against a changed C library, build the library, put
+the files of it that the program takes (${files% }) in a folder, LIBC,
+and run, in this folder:
+PART
+)
+
+    $(relink_command)
+"
+    fi
     cat >"$notices/README.txt" <<NOTE
 The program in this package is linked statically: besides its own code,
 under the MIT licence (LICENSE), it holds code from the Debian packages
@@ -199,10 +280,9 @@ $listed
 Their source is in the Debian archive at these versions (apt-get source,
 or snapshot.debian.org). $(basename "$archive").cdx.json, the package's
 bill of materials, names them and the tools that built it.
-
-To rebuild the program, or to link it against changed libraries: unpack
-this release's source package, trapezoid_report-$version-Source.tar.gz,
-and build it as its README says, with those libraries in place of these.
+$lgpl
+To rebuild the program: unpack this release's source package,
+trapezoid_report-$version-Source.tar.gz, and build it as its README says.
 NOTE
     normalise "$stage"
     local archive_tools
@@ -215,7 +295,8 @@ NOTE
         archive_tools="$(tool tar)"$'\n'"$(tool gzip)"
     fi
     mv "$work/archive" "$archive"
-    bom "$archive" "$program" "$stage/$program" "$libraries" "$(compile_tools | sort -u)"$'\n'"$archive_tools"
+    bom "$archive" "$program" "$stage/$program" "$libraries" \
+        "$({ compile_tools; echo "$archive_tools"; [ -z "$source_tool" ] || echo "$source_tool"; } | sort -u)"
     made+=("$archive")
 }
 
@@ -292,8 +373,9 @@ fi
 [ -z "${conf[source_package]}" ] || make_source
 
 # Each package's checksum; and SHA256SUMS over every package of the folder
-# and its bill of materials, which must all be of this commit: the
-# package presets make a release's five packages in one folder.
+# and its bill of materials, which must all be of this commit (the
+# package presets make a release's five packages in one folder), and the
+# C library's source that they carry.
 cd "$out"
 for package in "${made[@]}"; do
     name=$(basename "$package")
@@ -308,6 +390,7 @@ for bom in *.cdx.json; do
         exit 1
     fi
     printf '%s\n' "${bom%.cdx.json}" "$bom"
-done | sort | xargs sha256sum >SHA256SUMS.new
+    jq -r '.formulation[0].components[] | select(.name == "glibc-source") | "glibc-\(.version)-source.tar.gz"' "$bom"
+done | sort -u | xargs sha256sum >SHA256SUMS.new
 mv SHA256SUMS.new SHA256SUMS
 printf 'made %s\n' "${made[@]}"
