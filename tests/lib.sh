@@ -208,12 +208,12 @@ installed_files() {
 
 # packaged SUFFIX: the path of the package, made by the packages test,
 # whose name ends in SUFFIX (as .deb); fails, with a FAIL line, where there
-# is none.
+# is none, or more than one.
 packaged() {
     local found
-    found=$(find "${TRAPEZOID_REPORT_PACKAGE_DIR:?}" -maxdepth 1 -name "*$1" | head -n 1)
-    if [ -z "$found" ]; then
-        echo "FAIL no *$1 in $TRAPEZOID_REPORT_PACKAGE_DIR: the packages test makes it" >&2
+    found=$(find "${TRAPEZOID_REPORT_PACKAGE_DIR:?}" -maxdepth 1 -name "*$1")
+    if [ -z "$found" ] || [ "$(wc -l <<<"$found")" != 1 ]; then
+        echo "FAIL not one *$1 in $TRAPEZOID_REPORT_PACKAGE_DIR (the packages test makes it): ${found//$'\n'/ }" >&2
         return 1
     fi
     echo "$found"

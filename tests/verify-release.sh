@@ -14,7 +14,7 @@
 require git jq
 source_dir=${TRAPEZOID_REPORT_SOURCE_DIR:?}
 own_checkout "$source_dir" || skip "the sources are not a git checkout of their own"
-tarball=$(packaged .tar.gz) || exit 1
+tarball=$(packaged "-Linux-$(uname -m).tar.gz") || exit 1
 name=$(basename "$tarball")
 commit=$(git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse HEAD)
 [ "$(bom_property "$tarball.cdx.json" commit)" = "$commit" ] ||
