@@ -9,6 +9,8 @@
 #   .zip      (Windows) the same in one folder
 #   .deb      (native Linux) the dynamically linked twin, by Debian's rules
 #   -Source.tar.gz   git archive of the commit, or the tree where it is none
+#   glibc-VERSION-source.tar.gz   beside a program linked with the static
+#             C library: that library's source, from glibc-source
 #
 # Every package comes out the same bytes from every build of one commit,
 # by the usual recipes: modes set, owner 0, entries in name order, every
