@@ -174,10 +174,11 @@ normalise() {
     find "$1" -type d -exec chmod 755 {} +
     find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
-# targz FOLDER TOP OUTPUT: FOLDER/TOP as a reproducible .tar.gz.
+# targz FOLDER TOP OUTPUT [TAR-OPTION...]: FOLDER/TOP as a reproducible
+# .tar.gz.
 targz() {
     tar --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner \
-        --mtime="@$SOURCE_DATE_EPOCH" -C "$1" "$2" | gzip -9n >"$3"
+        --mtime="@$SOURCE_DATE_EPOCH" "${@:4}" -C "$1" "$2" | gzip -9n >"$3"
 }
 
 # The Debian packages of the tools that compiled and linked the program.
@@ -241,8 +242,7 @@ make_archive() {
             # dpkg --verify lists a changed file, and exits 0 all the same.
             [ -z "$(dpkg --verify glibc-source)" ] ||
                 { echo "make-packages: glibc-source's files are not those that Debian shipped (dpkg --verify glibc-source)" >&2; exit 1; }
-            tar --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
-                --transform="s,^glibc,glibc-$glibc-source," -C /usr/src glibc | gzip -9n >"$out/glibc-$glibc-source.tar.gz"
+            targz /usr/src glibc "$out/glibc-$glibc-source.tar.gz" --transform="s,^glibc,glibc-$glibc-source,"
             source_tool=$(owner /usr/src/glibc/debian/changelog)
             lgpl="The GNU C Library is in the program on the terms of section 6 of its
 licence, the LGPL 2.1. Its exact source, that of glibc $glibc, stands
