@@ -49,9 +49,10 @@ export SOURCE_DATE_EPOCH
 owner() {
     local file name package
     file=$(realpath "$1")
-    # dpkg knows a file of a merged /usr by the name it was packaged with.
+    # dpkg knows a file of a merged /usr by the name it was packaged with;
+    # it names a package of one of several architectures as NAME:ARCH.
     for name in "$file" "$(sed -E 's:^/usr(/s?bin/|/lib/):\1:' <<<"$file")"; do
-        package=$(dpkg-query -S "$name" 2>/dev/null | sed 's/[:,].*//') && break
+        package=$(dpkg-query -S "$name" 2>/dev/null | sed -E 's/(, |: ).*//') && break
     done
     [ -n "$package" ] || { echo "make-packages: no Debian package holds $file" >&2; return 1; }
     dpkg-query -W -f '${Package} ${Version} ${Architecture}\n' "$package"
@@ -64,19 +65,6 @@ tool() { owner "$(command -v "$1")"; }
 linked() {
     { sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1"; sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } |
         grep -v "^${conf[build_dir]}/" | sort -u | while read -r file; do echo "$(owner "$file") $file"; done
-}
-
-# glibc_of PACKAGE: the version of the GNU C Library's source that built
-# the C library PACKAGE: its own source's, or, for a cross-built one, the
-# glibc that its Built-Using names.
-glibc_of() {
-    local source version
-    read -r source version < <(dpkg-query -W -f '${source:Package} ${source:Version}\n' "$1")
-    if [ "$source" = glibc ]; then
-        echo "$version"
-    else
-        dpkg-query -W -f '${Built-Using}' "$1" | sed -n 's/.*\bglibc (= \([^)]*\)).*/\1/p'
-    fi
 }
 
 # relink_command: the command that links the program's object file anew,
@@ -223,40 +211,33 @@ make_archive() {
     # The static C library comes under section 6 of the LGPL 2.1: the
     # program's own object code goes with it, with the command that links
     # it against a changed library, and the release carries the library's
-    # exact source, which glibc-source holds where it is this archive's
-    # glibc. A cross C library is built from the glibc of its day, whose
-    # source Debian keeps as a source package alone.
-    local lgpl="" c_library glibc files source_tool=""
-    c_library=$(awk '$4 ~ /\/libc\.a$/ { print $1; exit }' <<<"$linked_files")
+    # exact source, which glibc-source holds for the archive's glibc.
+    local lgpl="" c_library source glibc files source_tool=""
+    c_library=$(awk '$4 ~ /\/libc\.a$/ { print $1 ":" $3; exit }' <<<"$linked_files")
     if [ -n "$c_library" ]; then
-        glibc=$(glibc_of "$c_library")
+        read -r source glibc < <(dpkg-query -W -f '${source:Package} ${source:Version}\n' "$c_library")
+        [ "$source" = glibc ] || {
+            echo "make-packages: the program embeds the C library of $c_library, built by $source $glibc, whose exact source glibc-source does not hold: link Debian's own C library of the architecture, libc6-dev:ARCH" >&2
+            exit 1
+        }
+        [ "$(dpkg-query -W -f '${Version}' glibc-source 2>/dev/null)" = "$glibc" ] || {
+            echo "make-packages: the program embeds the GNU C Library $glibc, whose source the release must carry: apt-get install glibc-source=$glibc" >&2
+            exit 1
+        }
         cp "${conf[object]}" "$notices/trapezoid_report.o"
         # libm.a may be a linker script that names libm-VERSION.a.
-        files=$(awk -v lib="$c_library" '$1 == lib { sub(".*/", "", $4); print $4 }' <<<"$linked_files" |
+        files=$(awk -v lib="${c_library%:*}" '$1 == lib { sub(".*/", "", $4); print $4 }' <<<"$linked_files" |
             sed 's/-[0-9.]*\.a$/.a/' | sort -u | tr '\n' ' ')
-        if [ "$glibc" = "$(dpkg-query -W -f '${source:Version}' libc6)" ]; then
-            [ "$(dpkg-query -W -f '${Version}' glibc-source 2>/dev/null)" = "$glibc" ] || {
-                echo "make-packages: the program embeds the GNU C Library $glibc, whose source the release must carry: apt-get install glibc-source=$glibc" >&2
-                exit 1
-            }
-            # dpkg --verify lists a changed file, and exits 0 all the same.
-            [ -z "$(dpkg --verify glibc-source)" ] ||
-                { echo "make-packages: glibc-source's files are not those that Debian shipped (dpkg --verify glibc-source)" >&2; exit 1; }
-            targz /usr/src glibc "$out/glibc-$glibc-source.tar.gz" --transform="s,^glibc,glibc-$glibc-source,"
-            source_tool=$(owner /usr/src/glibc/debian/changelog)
-            lgpl="The GNU C Library is in the program on the terms of section 6 of its
+        # dpkg --verify lists a changed file, and exits 0 all the same.
+        [ -z "$(dpkg --verify glibc-source)" ] ||
+            { echo "make-packages: glibc-source's files are not those that Debian shipped (dpkg --verify glibc-source)" >&2; exit 1; }
+        targz /usr/src glibc "$out/glibc-$glibc-source.tar.gz" --transform="s,^glibc,glibc-$glibc-source,"
+        source_tool=$(owner /usr/src/glibc/debian/changelog)
+        lgpl="The GNU C Library is in the program on the terms of section 6 of its
 licence, the LGPL 2.1. Its exact source, that of glibc $glibc, stands
 beside this package in the release: glibc-$glibc-source.tar.gz, the files
 of Debian's glibc-source package of that version (the library's sources,
 and in debian/ the patches and rules that built it)."
-        else
-            echo "make-packages: warning: the program embeds the GNU C Library $glibc ($c_library), whose source no Debian package holds: the package does not carry it (apt-get source glibc=$glibc)" >&2
-            lgpl="The GNU C Library is in the program under its licence, the LGPL 2.1,
-whose section 6 asks that the library's exact source go with it. That
-is Debian's source package of glibc $glibc (apt-get source glibc=$glibc),
-which $c_library was built from, and which this release does NOT
-carry."
-        fi
         lgpl="
 $(fmt -w 72 <<PART
 $lgpl The program's own code is here, as the object file
@@ -341,7 +322,8 @@ make_deb() {
     # Its program links the C library dynamically: what it needs at run
     # time is what dpkg-shlibdeps found.
     local needs
-    needs=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | xargs dpkg-query -W -f '${Package} ${Version} ${Architecture}\n')
+    needs=$(sed "s/ *([^)]*)//g; s/, */\n/g; s/\$/:$arch/" <<<"$depends" |
+        xargs dpkg-query -W -f '${Package} ${Version} ${Architecture}\n')
     bom "$out/$name" usr/bin/trapezoid_report "$deb/usr/bin/trapezoid_report" "$needs" \
         "$({ compile_tools; tool dpkg-deb; tool dpkg-shlibdeps; tool gzip; } | sort -u)"
     made+=("$out/$name")

@@ -58,53 +58,63 @@ check_entries "$archive"
 check_checksum "$archive"
 check_named "$archive"
 case $archive in
-*.tar.gz) archive_tools='tar|gzip|glibc-source' c_library='libc6-dev(-[a-z0-9]+-cross)?' ;;
+*.tar.gz) archive_tools='tar|gzip|glibc-source' c_library='libc6-dev' ;;
 *) archive_tools='zip' c_library='mingw-w64-x86-64-dev' ;;
 esac
 check_bom "$archive" "$archive_tools" "$packaged_binary"
+# debian_owner FILE: the Debian package that holds FILE, as NAME:ARCH
+# where dpkg has it for more than one architecture.
+debian_owner() { dpkg-query -S "$(realpath "$1")" 2>/dev/null | sed -E 's/(, |: ).*//'; }
+# The files that the link took code from, as the program's map shows:
+# archives that it took members of, start files that it loaded.
+map=$binary.map
+{ sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$map"; sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$map"; } 2>/dev/null | sort -u >"$work/linked"
 if [ "${TRAPEZOID_REPORT_LINKAGE:-}" = static ] || [ "$(binary_format)" = pe ]; then
     check_notices "$(dirname "$packaged_binary")/$([ "$(binary_format)" = pe ] || echo ../share/doc/trapezoid_report)" \
         "$archive" "$c_library"
+    # The bill of materials names each Debian package that holds such a
+    # file, of its own architecture, and no other library.
+    want=$(while read -r file; do
+        package=$(debian_owner "$file")
+        if [ -n "$package" ]; then dpkg-query -W -f '${Package}:${Architecture}\n' "$package"; else echo "none:$file"; fi
+    done <"$work/linked" | sort -u)
+    got=$(jq -r '.components[] | select(.type == "library") | .name + ":" + (.purl | capture("arch=(?<a>[^&]*)").a)' \
+        "$archive.cdx.json" | sort)
+    if [ -s "$work/linked" ] && [ "$want" = "$got" ]; then
+        pass "$(basename "$archive").cdx.json names the libraries that the link map shows: $(echo $want)"
+    else
+        fail "$(basename "$archive").cdx.json names the libraries $(echo $got), where the link map shows $(echo $want)"
+    fi
 fi
 
 # A program linked with the static GNU C Library, under the LGPL 2.1's
 # section 6: the release carries the library's exact source, Debian's
 # glibc-source of the glibc that built the C library package that the link
-# map shows, where the archive has it (that is, where it is the system's
-# glibc); and the notice's command links the packaged object file, against
-# the C library's files copied into another folder, into the very program
-# that the build made.
-map=$binary.map
+# map shows; and the notice's command links the packaged object file,
+# against the C library's files copied into another folder, into the very
+# program that the build made.
 libc_file=$(sed -n '/^\/[^(]*\/libc\.a(/{s/(.*//p;q}' "$map")
 if [ "$(binary_format)" = elf ] && [ -n "$libc_file" ]; then
     notes=$work/unpacked/$top/share/doc/trapezoid_report/embedded-code
-    libc_package=$(dpkg-query -S "$(realpath "$libc_file")" | sed 's/[:,].*//')
+    libc_package=$(debian_owner "$libc_file")
     read -r source glibc < <(dpkg-query -W -f '${source:Package} ${source:Version}\n' "$libc_package")
-    [ "$source" = glibc ] || glibc=$(dpkg-query -W -f '${Built-Using}' "$libc_package" | sed -n 's/.*\bglibc (= \([^)]*\)).*/\1/p')
     glibc_source=${TRAPEZOID_REPORT_PACKAGE_DIR:?}/glibc-$glibc-source.tar.gz
-    if [ "$glibc" = "$(dpkg-query -W -f '${source:Version}' libc6)" ]; then
-        mkdir "$work/glibc"
-        if [ "$(dpkg-query -W -f '${Version}' glibc-source 2>/dev/null)" = "$glibc" ] && [ -f "$glibc_source" ] &&
-            tar -xzf "$glibc_source" -C "$work/glibc" &&
-            (cd "$work/glibc/glibc-$glibc-source" && find . -type f | sed 's|^\./|usr/src/glibc/|' | sort) |
-            cmp -s - <(cut -c35- /var/lib/dpkg/info/glibc-source.md5sums | grep '^usr/src/glibc/' | sort) &&
-            (cd "$work/glibc/glibc-$glibc-source" && sed -n 's|^\([0-9a-f]*\)  usr/src/glibc/|\1  |p' \
-                /var/lib/dpkg/info/glibc-source.md5sums | md5sum -c --quiet --strict) &&
-            grep -qF "glibc-$glibc-source.tar.gz" "$notes/README.txt" &&
-            cut -c67- "$TRAPEZOID_REPORT_PACKAGE_DIR/SHA256SUMS" | grep -qxF "glibc-$glibc-source.tar.gz"; then
-            pass "the release carries the source of $libc_package's glibc, $glibc: glibc-source's files as dpkg has them, named in the notice and in SHA256SUMS"
-        else
-            fail "the release lacks glibc-$glibc-source.tar.gz, or it is not glibc-source $glibc's files, or the notice or SHA256SUMS do not name it"
-        fi
-    elif tr -s ' \n' '  ' <"$notes/README.txt" | grep -F "glibc $glibc" | grep -q "does NOT carry"; then
-        echo "note: $libc_package is built from glibc $glibc, not the system's glibc, whose source alone glibc-source holds: the release does not carry its source, and the notice says so"
+    mkdir "$work/glibc"
+    if [ "$source" = glibc ] && [ "$(dpkg-query -W -f '${Version}' glibc-source 2>/dev/null)" = "$glibc" ] &&
+        [ -f "$glibc_source" ] && tar -xzf "$glibc_source" -C "$work/glibc" &&
+        (cd "$work/glibc/glibc-$glibc-source" && find . -type f | sed 's|^\./|usr/src/glibc/|' | sort) |
+        cmp -s - <(cut -c35- /var/lib/dpkg/info/glibc-source.md5sums | grep '^usr/src/glibc/' | sort) &&
+        (cd "$work/glibc/glibc-$glibc-source" && sed -n 's|^\([0-9a-f]*\)  usr/src/glibc/|\1  |p' \
+            /var/lib/dpkg/info/glibc-source.md5sums | md5sum -c --quiet --strict) &&
+        grep -qF "glibc-$glibc-source.tar.gz" "$notes/README.txt" &&
+        cut -c67- "$TRAPEZOID_REPORT_PACKAGE_DIR/SHA256SUMS" | grep -qxF "glibc-$glibc-source.tar.gz"; then
+        pass "the release carries the source of $libc_package's glibc, $glibc: glibc-source's files as dpkg has them, named in the notice and in SHA256SUMS"
     else
-        fail "the notice does not say that the release lacks the source of $libc_package's glibc, $glibc"
+        fail "the release lacks glibc-$glibc-source.tar.gz, or it is not glibc-source $glibc's files, or the notice or SHA256SUMS do not name it ($libc_package is of $source $glibc)"
     fi
     mkdir -p "$work/relink/LIBC"
-    { sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$map"; sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$map"; } | sort -u >"$work/linked"
     while read -r file; do
-        [ "$(dpkg-query -S "$(realpath "$file")" 2>/dev/null | sed 's/[:,].*//')" = "$libc_package" ] || continue
+        [ "$(debian_owner "$file")" = "$libc_package" ] || continue
         echo "$file" >>"$work/libc-files"
         name=$(basename "$file")
         cp "$file" "$work/relink/LIBC/${name/%-[0-9.]*.a/.a}"

@@ -53,8 +53,9 @@ check_report "the packaged program writes the report"
 check_checksum "$deb"
 check_bom "$deb" "gzip|dpkg|dpkg-dev" "$work/root/usr/bin/trapezoid_report"
 # Its bill of materials names what the program needs at run time: the
-# packages of the Depends field, at the versions installed here.
-want=$(dpkg-deb -f "$deb" Depends | sed 's/ *([^)]*)//g; s/, */\n/g' |
+# packages of the Depends field, of its architecture, at the versions
+# installed here.
+want=$(dpkg-deb -f "$deb" Depends | sed "s/ *([^)]*)//g; s/, */\n/g; s/\$/:$(dpkg-deb -f "$deb" Architecture)/" |
     xargs dpkg-query -W -f '${Package} ${Version}\n' | sort)
 got=$(jq -r '.components[] | select(.type == "library") | .name + " " + .version' "$deb.cdx.json" | sort)
 if [ -n "$want" ] && [ "$want" = "$got" ]; then

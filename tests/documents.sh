@@ -190,11 +190,11 @@ done
 source_dir=$TRAPEZOID_REPORT_SOURCE_DIR
 sed 's/#.*//; s/?//g' "$source_dir/.ci/packages" | tr -s ' ' '\n' | grep . | sort -u >"$work/ci-packages"
 {
-    grep -ohE 'apt-get install( --no-install-recommends| -y)* [a-z0-9][a-z0-9 .+-]*' \
+    grep -ohE 'apt-get install( --no-install-recommends| -y)* [a-z0-9][a-z0-9 .:+-]*' \
         "$readme" "$source_dir"/tests/*.sh "$source_dir"/bench/*.sh
     required_tools | while read -r tool; do debian_package "$tool"; done
 } | sed 's/apt-get install\( --no-install-recommends\| -y\)*//' | tr -s ' ,()' '\n' |
-    grep -xE '[a-z0-9][a-z0-9+.-]+' | grep -vxE 'on|or|from|the|package|that|provides|it|[0-9.]+' |
+    grep -xE '[a-z0-9][a-z0-9+.-]+(:[a-z0-9]+)?' | grep -vxE 'on|or|from|the|package|that|provides|it|[0-9.]+' |
     grep -v '^\./' | sort -u >"$work/named-packages"
 unknown=$(comm -23 "$work/named-packages" "$work/ci-packages" | tr '\n' ' ')
 if [ -z "$unknown" ]; then

@@ -276,7 +276,7 @@ licence_in_copyright() {
 # package URL. With PROGRAM, the program in the package: its SHA-256 is
 # the program's.
 check_bom() {
-    local package=$1 tools=$2 packaged_program=${3:-} bom=$1.cdx.json name library version
+    local package=$1 tools=$2 packaged_program=${3:-} bom=$1.cdx.json name library version arch
     name=$(basename "$package")
     require jq dpkg-query
     if [ ! -f "$bom" ]; then
@@ -315,7 +315,10 @@ check_bom() {
         fail "$name.cdx.json names tools that made no part of it, or none: ${extra:-none named}"
     fi
     while read -r library version purl licence; do
-        if [ "$version" = "$(dpkg-query -W -f '${Version}' "$library" 2>/dev/null)" ] && [ -n "$licence" ] &&
+        # Of the architecture that the package URL gives, where dpkg has
+        # the library for more than one.
+        arch=${purl#*\?arch=} arch=${arch%%&*}
+        if [ "$version" = "$(dpkg-query -W -f '${Version}' "$library:$arch" 2>/dev/null)" ] && [ -n "$licence" ] &&
             [[ $purl == pkg:deb/debian/"${library//+/%2B}@${version//+/%2B}?"* && $purl != *+* ]]; then
             pass "$name.cdx.json: $library $version, $licence, $purl"
         else

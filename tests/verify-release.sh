@@ -11,7 +11,7 @@
 # (1); and it cannot try without the versions (2). CI runs it for real.
 . "$(dirname "$0")/lib.sh"
 
-require git jq
+require git jq dpkg
 source_dir=${TRAPEZOID_REPORT_SOURCE_DIR:?}
 own_checkout "$source_dir" || skip "the sources are not a git checkout of their own"
 tarball=$(packaged "-Linux-$(uname -m).tar.gz") || exit 1
@@ -110,5 +110,17 @@ edit .
 printf x >>"$work/rebuilt/$name"
 verify "a package that its commit does not make" 1 "^FAIL $name: rebuilt on Debian .* it differs" "" rebuild
 verify "versions that the archive does not have" 2 "does not have every version named" "" gone
+# A library of another architecture than this machine's (the aarch64
+# program's C library) is installed as NAME:ARCH, that architecture added.
+edit '(.components[] | select(.type == "library") | .purl) |= sub("arch=[^&]*"; "arch=arm64")'
+verify "libraries of another architecture, at versions that the archive does not have" 2 "does not have every version named" "" gone
+foreign=$(jq -r '.components[] | select(.type == "library") | .name + ":arm64=" + .version' "$tarball.cdx.json")
+if grep -qx -- "--architectures=$(dpkg --print-architecture),arm64" "$work/mmdebstrap-args" &&
+    [ -z "$(grep -vxFf <(sed -n 's/^--include=//p' "$work/mmdebstrap-args" | tr , '\n') <<<"$foreign")" ]; then
+    pass "the root adds arm64, and installs $(echo $foreign)"
+else
+    fail "the root does not add arm64 and install $(echo $foreign):"
+    sed 's/^/    /' "$work/mmdebstrap-args"
+fi
 verify "a rebuild that fails" 1 "^FAIL the rebuild of $commit failed" "" fail
 finish
