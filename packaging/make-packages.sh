@@ -233,14 +233,13 @@ make_archive() {
             { echo "make-packages: glibc-source's files are not those that Debian shipped (dpkg --verify glibc-source)" >&2; exit 1; }
         targz /usr/src glibc "$out/glibc-$glibc-source.tar.gz" --transform="s,^glibc,glibc-$glibc-source,"
         source_tool=$(owner /usr/src/glibc/debian/changelog)
-        lgpl="The GNU C Library is in the program on the terms of section 6 of its
+        lgpl="
+$(fmt -w 72 <<PART
+The GNU C Library is in the program on the terms of section 6 of its
 licence, the LGPL 2.1. Its exact source, that of glibc $glibc, stands
 beside this package in the release: glibc-$glibc-source.tar.gz, the files
 of Debian's glibc-source package of that version (the library's sources,
-and in debian/ the patches and rules that built it)."
-        lgpl="
-$(fmt -w 72 <<PART
-$lgpl The program's own code is here, as the object file
+and in debian/ the patches and rules that built it). The program's own code is here, as the object file
 trapezoid_report.o (its source is the release's source package, below).
 To link the program against a changed C library, build the library, put
 the files of it that the program takes (${files% }) in a folder, LIBC,
