@@ -1,14 +1,20 @@
 # Compiler warnings, hardening, linkage and sanitizers: every build flag of
-# the project is set here and nowhere else.
+# the project is set here, but for what links the static programs against
+# musl, which is their toolchain files' (cmake/toolchains/linux-musl.cmake).
 #
 # Every flag is probed, and used only where the compiler or linker accepts
 # it. The probes run with warnings as errors, so that a flag the compiler
 # merely ignores ("argument unused during compilation") counts as refused.
 # Where a flag's form differs (MSVC's /W4, MinGW's PE linker, Apple's ld64)
-# the branch is on the toolchain; static linking is tried on Linux alone.
+# the branch is on the toolchain.
 # A hardening feature that this toolchain lacks is named at configure time.
 
 option(TRAPEZOID_REPORT_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+# dynamic, as Debian builds its programs; a static build's toolchain file
+# (cmake/toolchains/*-linux-musl.cmake) sets static, and links so itself.
+if(NOT DEFINED TRAPEZOID_REPORT_LINKAGE)
+    set(TRAPEZOID_REPORT_LINKAGE dynamic)
+endif()
 set(TRAPEZOID_REPORT_SANITIZERS "" CACHE STRING
     "Sanitizers to build with, as for -fsanitize= (e.g. address,undefined)")
 
@@ -60,13 +66,12 @@ macro(trapezoid_report_hardening_feature kind name)
 endmacro()
 
 # compile_flags and link_flags serve every build; hardening_compile and
-# hardening_link optimised ones; pie_link and static_link are the two ways
-# to link a position-independent program.
+# hardening_link optimised ones. A static build's toolchain file links
+# with -static-pie itself, and sets TRAPEZOID_REPORT_LINKAGE to static.
 string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" trapezoid_report_processor)
 set(hardening_compile "")
 set(hardening_link "")
 set(link_flags "")
-set(pie_link "")
 
 if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
     # MSVC and clang-cl. The linker's defaults give ASLR (with high entropy)
@@ -87,7 +92,10 @@ else()
     list(APPEND compile_flags ${prefix_map})
 
     # _FORTIFY_SOURCE at the highest level that the compiler and C library
-    # give without a warning. Level 3 needs GCC 12 or Clang with
+    # give without a warning, and only where the C library says that it
+    # applies it: glibc (__USE_FORTIFY_LEVEL), MinGW-w64, Apple's and
+    # FreeBSD's each set their own mark, and musl has none, and ignores
+    # the macro. Level 3 needs GCC 12 or Clang with
     # __builtin_dynamic_object_size, and glibc 2.34 or later; glibc warns
     # ("treated like 2") where it cannot have it. The headers check the
     # level only with the optimiser on, so the probe compiles at -O2.
@@ -96,8 +104,11 @@ else()
         set(CMAKE_REQUIRED_FLAGS
             "${werror} -O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level}")
         set(CMAKE_REQUIRED_QUIET ON)
-        check_cxx_source_compiles("#include <cstdio>\nint main() { return std::puts(\"1\") < 0; }"
-            trapezoid_report_fortify_${level})
+        check_cxx_source_compiles("#include <stdio.h>
+#if !(__USE_FORTIFY_LEVEL >= ${level} || __MINGW_FORTIFY_LEVEL >= ${level} || _USE_FORTIFY_LEVEL >= ${level} || __SSP_FORTIFY_LEVEL >= ${level})
+#error the C library does not apply this level
+#endif
+int main() { return puts(\"1\") < 0; }" trapezoid_report_fortify_${level})
         unset(CMAKE_REQUIRED_FLAGS)
         unset(CMAKE_REQUIRED_QUIET)
         if(trapezoid_report_fortify_${level})
@@ -136,13 +147,16 @@ else()
             # ELF: position-independent, a non-executable stack, and a GOT
             # made read-only once bound at start-up. Apple's ld64 knows
             # none of these options; its executables are PIE already.
-            # Every build is position-independent; optimised ones link as
-            # -static-pie where they link statically, so -pie stays apart.
+            # Every build is position-independent.
             trapezoid_report_probe(compile pie_compile -fPIE)
-            trapezoid_report_probe(link pie_link -pie)
-            if(NOT pie_compile OR NOT pie_link)
+            if(NOT TRAPEZOID_REPORT_LINKAGE STREQUAL "static")
+                trapezoid_report_probe(link link_flags -pie)
+                if(NOT link_flags)
+                    set(pie_compile "")
+                endif()
+            endif()
+            if(NOT pie_compile)
                 list(APPEND trapezoid_report_lacks "position-independent executables")
-                set(pie_link "")
             endif()
             list(APPEND compile_flags ${pie_compile})
             trapezoid_report_hardening_feature(link "non-executable stack" LINKER:-z,noexecstack)
@@ -150,17 +164,10 @@ else()
             trapezoid_report_hardening_feature(link "BIND_NOW" LINKER:-z,now)
             # --as-needed keeps the C++ runtime, which the program never
             # calls into, out of the libraries loaded at start-up.
-            trapezoid_report_probe(link link_flags LINKER:--as-needed)
+            trapezoid_report_probe(link as_needed LINKER:--as-needed)
+            list(APPEND link_flags ${as_needed})
         endif()
     endif()
-endif()
-
-# A static position-independent executable needs no shared library at all,
-# so a release for Linux runs on any Linux, whatever its C library. Other
-# systems keep their C library shared, as their ABI expects.
-set(static_link "")
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    trapezoid_report_probe(link static_link -static-pie)
 endif()
 
 # The linker's map of each program, PROGRAM.map beside it: the packages'
@@ -171,88 +178,66 @@ trapezoid_report_probe(link map_link "LINKER:-Map=${PROJECT_BINARY_DIR}/CMakeFil
 # only if every object linked into the program carries it: where one does
 # not, as the start files of some C libraries do not, the linker drops the
 # program's GNU property note without a word. So a small program is linked
-# as the real one is, statically and dynamically, and its note read back.
+# as the real one is, and its note read back.
 set(cfi_note "")
 if(-fcf-protection=full IN_LIST hardening_compile)
     set(cfi_note "x86 feature: IBT, SHSTK")
 elseif(-mbranch-protection=standard IN_LIST hardening_compile)
     set(cfi_note "AArch64 feature: BTI, PAC")
 endif()
-set(cfi_linkages "")
-if(cfi_note)
-    set(cfi_linkages dynamic)
-    if(static_link)
-        list(APPEND cfi_linkages static)
+if(cfi_note AND NOT DEFINED trapezoid_report_cfi_kept)
+    set(probe_dir ${PROJECT_BINARY_DIR}/CMakeFiles/trapezoid_report_cfi)
+    file(WRITE ${probe_dir}/main.cpp "int main() { return 0; }\n")
+    # The result is cached only as trapezoid_report_cfi_kept, below.
+    try_compile(trapezoid_report_cfi_probe ${probe_dir}/build ${probe_dir}/main.cpp
+        COMPILE_DEFINITIONS ${compile_flags} ${hardening_compile}
+        LINK_OPTIONS ${link_flags} ${hardening_link}
+        COPY_FILE ${probe_dir}/main.out)
+    set(probe_built ${trapezoid_report_cfi_probe})
+    unset(trapezoid_report_cfi_probe CACHE)
+    set(notes "")
+    if(probe_built AND CMAKE_READELF)
+        execute_process(COMMAND ${CMAKE_READELF} -nW ${probe_dir}/main.out
+            OUTPUT_VARIABLE notes ERROR_QUIET)
     endif()
+    string(FIND "${notes}" "${cfi_note}" note_found)
+    if(note_found GREATER -1)
+        set(marking_kept ON)
+    else()
+        set(marking_kept OFF)
+    endif()
+    set(trapezoid_report_cfi_kept ${marking_kept} CACHE INTERNAL
+        "Does a linked program keep its control-flow marking?")
 endif()
-foreach(linkage IN LISTS cfi_linkages)
-    if(NOT DEFINED trapezoid_report_cfi_${linkage})
-        if(linkage STREQUAL "static")
-            set(probe_link ${link_flags} ${hardening_link} ${static_link})
-        else()
-            set(probe_link ${link_flags} ${hardening_link} ${pie_link})
-        endif()
-        set(probe_dir ${PROJECT_BINARY_DIR}/CMakeFiles/trapezoid_report_cfi)
-        file(WRITE ${probe_dir}/main.cpp "int main() { return 0; }\n")
-        # The result is cached only as trapezoid_report_cfi_*, below.
-        try_compile(trapezoid_report_cfi_probe ${probe_dir}/${linkage} ${probe_dir}/main.cpp
-            COMPILE_DEFINITIONS ${compile_flags} ${hardening_compile}
-            LINK_OPTIONS ${probe_link}
-            COPY_FILE ${probe_dir}/${linkage}.out)
-        set(probe_built ${trapezoid_report_cfi_probe})
-        unset(trapezoid_report_cfi_probe CACHE)
-        set(notes "")
-        if(probe_built AND CMAKE_READELF)
-            execute_process(COMMAND ${CMAKE_READELF} -nW ${probe_dir}/${linkage}.out
-                OUTPUT_VARIABLE notes ERROR_QUIET)
-        endif()
-        string(FIND "${notes}" "${cfi_note}" note_found)
-        if(note_found GREATER -1)
-            set(marking_kept ON)
-        else()
-            set(marking_kept OFF)
-        endif()
-        set(trapezoid_report_cfi_${linkage} ${marking_kept} CACHE INTERNAL
-            "Does a ${linkage}ally linked program keep its control-flow marking?")
-    endif()
-    if(NOT trapezoid_report_cfi_${linkage})
-        string(REGEX REPLACE ".*: " "" marks "${cfi_note}")
-        string(REPLACE ", " " and " marks "${marks}")
-        list(APPEND trapezoid_report_lacks
-            "${marks} marking of ${linkage}ally linked programs (an object linked in lacks it)")
-    endif()
-endforeach()
+if(cfi_note AND NOT trapezoid_report_cfi_kept)
+    string(REGEX REPLACE ".*: " "" marks "${cfi_note}")
+    string(REPLACE ", " " and " marks "${marks}")
+    list(APPEND trapezoid_report_lacks
+        "${marks} marking of ${TRAPEZOID_REPORT_LINKAGE}ally linked programs (an object linked in lacks it)")
+endif()
+
+# What the C library does not do at run time, which no flag can probe:
+# the toolchain file of a static build names it.
+list(APPEND trapezoid_report_lacks ${TRAPEZOID_REPORT_C_LIBRARY_LACKS})
 
 if(trapezoid_report_lacks)
     list(JOIN trapezoid_report_lacks ", " lacks)
     message(STATUS "trapezoid_report: built without what this toolchain cannot give (README.md, Platforms): ${lacks}")
 endif()
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT static_link)
-    message(WARNING "trapezoid_report: -static-pie is refused (is the static C library "
-        "installed?): optimised builds link dynamically, and their tests fail")
-endif()
 
-# trapezoid_report_apply_flags(TARGET target [DYNAMIC]): warnings for every
-# build; hardening for optimised ones, which on Linux also link with
-# -static-pie unless DYNAMIC is given or sanitizers are on.
+# trapezoid_report_apply_flags(TARGET target): warnings for every build;
+# hardening for optimised ones.
 function(trapezoid_report_apply_flags)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "DYNAMIC" "TARGET" "")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET" "")
     set(target ${arg_TARGET})
     set(optimised ${trapezoid_report_optimised})
     target_compile_options(${target} PRIVATE ${compile_flags}
         $<$<BOOL:${TRAPEZOID_REPORT_WARNINGS_AS_ERRORS}>:${werror}>
         "$<${optimised}:${hardening_compile}>")
-    target_link_options(${target} PRIVATE ${link_flags})
+    target_link_options(${target} PRIVATE ${link_flags} "$<${optimised}:${hardening_link}>")
     if(map_link)
         target_link_options(${target} PRIVATE "LINKER:-Map=$<TARGET_FILE:${target}>.map")
     endif()
-
-    set(release_link ${hardening_link} ${pie_link})
-    if(pie_link AND static_link AND NOT arg_DYNAMIC AND NOT TRAPEZOID_REPORT_SANITIZERS)
-        set(release_link ${hardening_link} ${static_link})
-    endif()
-    target_link_options(${target} PRIVATE
-        "$<${optimised}:${release_link}>" "$<$<NOT:${optimised}>:${pie_link}>")
 
     if(TRAPEZOID_REPORT_SANITIZERS)
         set(sanitize -fsanitize=${TRAPEZOID_REPORT_SANITIZERS} -fno-sanitize-recover=all

@@ -23,7 +23,23 @@ else()
     install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-if(NOT trapezoid_report_tests)
+# The packages that this build makes: a static program's archive (.tar.gz,
+# or .zip for Windows); or, from the native build on Debian, linked
+# dynamically as Debian builds its programs, the .deb and the source
+# package. A sanitizer build, whose program needs the sanitizer runtimes,
+# makes none, nor does any other.
+set(trapezoid_report_packages "")
+if(trapezoid_report_tests)
+    if(WIN32 OR TRAPEZOID_REPORT_LINKAGE STREQUAL "static")
+        set(trapezoid_report_packages archive)
+    elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT TRAPEZOID_REPORT_SANITIZERS)
+        find_program(TRAPEZOID_REPORT_DPKG_SHLIBDEPS dpkg-shlibdeps)
+        if(TRAPEZOID_REPORT_DPKG_SHLIBDEPS)
+            set(trapezoid_report_packages deb source)
+        endif()
+    endif()
+endif()
+if(NOT trapezoid_report_packages)
     return()
 endif()
 
@@ -48,18 +64,9 @@ if(EXISTS /etc/os-release)
         endif()
     endforeach()
 endif()
-set(target_flag "")
-if(CMAKE_CXX_COMPILER_TARGET)
-    set(target_flag "--target=${CMAKE_CXX_COMPILER_TARGET}")
-endif()
-set(deb_program "")
-if(trapezoid_report_with_deb)
-    set(deb_program "$<TARGET_FILE:trapezoid_report_dynamic>")
-endif()
-set(source_package "")
-if(NOT CMAKE_CROSSCOMPILING)
-    set(source_package yes)
-endif()
+# The preset that configured this build, which a rebuild of its packages
+# configures again (the presets set it).
+set(TRAPEZOID_REPORT_PRESET "" CACHE STRING "The configure preset of this build")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/packaging-$<CONFIG>.conf CONTENT "source_dir=${PROJECT_SOURCE_DIR}
 build_dir=${PROJECT_BINARY_DIR}
 out_dir=${TRAPEZOID_REPORT_PACKAGE_DIR}
@@ -71,7 +78,7 @@ system=${CMAKE_SYSTEM_NAME}
 processor=${CMAKE_SYSTEM_PROCESSOR}
 compiler=${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}
 cxx=${CMAKE_CXX_COMPILER}
-target_flag=${target_flag}
+target_flag=$<$<BOOL:${CMAKE_CXX_COMPILER_TARGET}>:--target=${CMAKE_CXX_COMPILER_TARGET}>
 strip=${CMAKE_STRIP}
 rc=${CMAKE_RC_COMPILER}
 cmake=${CMAKE_COMMAND}
@@ -79,15 +86,13 @@ cmake_version=${CMAKE_VERSION}
 distro_version=${distro_version}
 distro_name=${distro_name}
 program=$<TARGET_FILE:trapezoid_report>
-object=$<TARGET_OBJECTS:trapezoid_report>
-link_options=$<TARGET_PROPERTY:trapezoid_report,LINK_OPTIONS>
-deb_program=${deb_program}
+packages=${trapezoid_report_packages}
+preset=${TRAPEZOID_REPORT_PRESET}
 deb_maintainer=${TRAPEZOID_REPORT_DEB_MAINTAINER}
-source_package=${source_package}
 ")
 add_custom_target(trapezoid_report_packages
     COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/make-packages.sh
         ${PROJECT_BINARY_DIR}/packaging-$<CONFIG>.conf
     COMMENT "Making the packages"
     VERBATIM)
-add_dependencies(trapezoid_report_packages ${trapezoid_report_targets})
+add_dependencies(trapezoid_report_packages trapezoid_report)

@@ -3,14 +3,13 @@
 # source package alone), each with its checksum (PACKAGE.sha256) and bill
 # of materials (PACKAGE.cdx.json), and SHA256SUMS over what it made. CONF
 # is the build tree's packaging-CONFIG.conf, which cmake/install.cmake
-# writes; the target trapezoid_report_packages runs this.
+# writes, with the packages that the build makes; the target
+# trapezoid_report_packages runs this.
 #
-#   .tar.gz   (Linux) the installed files, the program static and stripped
+#   .tar.gz   (static Linux, on musl) the installed files, the program stripped
 #   .zip      (Windows) the same in one folder
-#   .deb      (native Linux) the dynamically linked twin, by Debian's rules
+#   .deb      (the native build, linked dynamically) by Debian's rules
 #   -Source.tar.gz   git archive of the commit, or the tree where it is none
-#   glibc-VERSION-source.tar.gz   beside a program linked with the static
-#             C library: that library's source, from glibc-source
 #
 # Every package comes out the same bytes from every build of one commit,
 # by the usual recipes: modes set, owner 0, entries in name order, every
@@ -67,23 +66,13 @@ linked() {
         grep -v "^${conf[build_dir]}/" | sort -u | while read -r file; do echo "$(owner "$file") $file"; done
 }
 
-# relink_command: the command that links the program's object file anew,
-# with the build's own link options, against the C library in LIBC.
-relink_command() {
-    local options=() option raw
-    IFS=';' read -ra raw <<<"${conf[link_options]}"
-    for option in "${raw[@]}"; do
-        option=${option/#LINKER:/-Wl,}
-        # The map is the build's own record.
-        [[ $option == -Wl,-Map=* ]] || options+=("$option")
-    done
-    echo "$(basename "${conf[cxx]}") ${conf[target_flag]:+${conf[target_flag]} }${options[*]} -B LIBC/ -L LIBC trapezoid_report.o -o trapezoid_report"
-}
-
 # Each library's licence, as an SPDX expression, from its Debian package.
 licence_of() {
     case $1 in
-    libc6 | libc6-dev*) echo "LGPL-2.1-or-later" ;;
+    libc6) echo "LGPL-2.1-or-later" ;;
+    # The licences that musl's copyright file gives, its "permissive" the
+    # notice of Sun's and FreeBSD's mathematics code.
+    musl-dev) echo "MIT AND BSD-2-Clause AND BSD-3-Clause AND ISC AND LicenseRef-public-domain AND LicenseRef-permissive" ;;
     libgcc-*-dev* | libstdc++-*-dev* | gcc-mingw-w64-* | g++-mingw-w64-*) echo "GPL-3.0-or-later WITH GCC-exception-3.1" ;;
     # The runtime's start files (crt/) are in the public domain, and its
     # printf's conversions (gdtoa/) under Lucent's licence, as Debian's
@@ -129,7 +118,7 @@ bom() {
         --argjson libraries "$libraries" --argjson tools "$tools" \
         --arg commit "$commit" --arg epoch "$SOURCE_DATE_EPOCH" \
         --arg release "debian ${conf[distro_version]:-} (${conf[distro_name]:-})" \
-        --arg build_type "${conf[build_type]:-}" --arg compiler "${conf[compiler]:-}" \
+        --arg build_type "${conf[build_type]:-}" --arg compiler "${conf[compiler]:-}" --arg preset "${conf[preset]:-}" \
         --arg system "${conf[system]:-} ${conf[processor]:-}" --arg cmake "${conf[cmake_version]:-}" '
     def mit: [ { license: { id: "MIT" } } ];
     {
@@ -146,6 +135,7 @@ bom() {
         { name: "trapezoid_report:commit", value: $commit },
         { name: "trapezoid_report:SOURCE_DATE_EPOCH", value: $epoch },
         { name: "trapezoid_report:release", value: $release },
+        { name: "trapezoid_report:preset", value: $preset },
         { name: "trapezoid_report:build-type", value: $build_type },
         { name: "trapezoid_report:compiler", value: $compiler },
         { name: "trapezoid_report:system", value: $system },
@@ -206,50 +196,7 @@ make_archive() {
     done <<<"$libraries"
     # The full texts of the GNU licences that they refer to (the copyright
     # files hold the others').
-    case $listed in *LGPL-2.1*) cp /usr/share/common-licenses/LGPL-2.1 "$notices/" ;; esac
     case $listed in *GPL-3.0*) cp /usr/share/common-licenses/GPL-3 "$notices/" ;; esac
-    # The static C library comes under section 6 of the LGPL 2.1: the
-    # program's own object code goes with it, with the command that links
-    # it against a changed library, and the release carries the library's
-    # exact source, which glibc-source holds for the archive's glibc.
-    local lgpl="" c_library source glibc files source_tool=""
-    c_library=$(awk '$4 ~ /\/libc\.a$/ { print $1 ":" $3; exit }' <<<"$linked_files")
-    if [ -n "$c_library" ]; then
-        read -r source glibc < <(dpkg-query -W -f '${source:Package} ${source:Version}\n' "$c_library")
-        [ "$source" = glibc ] || {
-            echo "make-packages: the program embeds the C library of $c_library, built by $source $glibc, whose exact source glibc-source does not hold: link Debian's own C library of the architecture, libc6-dev:ARCH" >&2
-            exit 1
-        }
-        [ "$(dpkg-query -W -f '${Version}' glibc-source 2>/dev/null)" = "$glibc" ] || {
-            echo "make-packages: the program embeds the GNU C Library $glibc, whose source the release must carry: apt-get install glibc-source=$glibc" >&2
-            exit 1
-        }
-        cp "${conf[object]}" "$notices/trapezoid_report.o"
-        # libm.a may be a linker script that names libm-VERSION.a.
-        files=$(awk -v lib="${c_library%:*}" '$1 == lib { sub(".*/", "", $4); print $4 }' <<<"$linked_files" |
-            sed 's/-[0-9.]*\.a$/.a/' | sort -u | tr '\n' ' ')
-        # dpkg --verify lists a changed file, and exits 0 all the same.
-        [ -z "$(dpkg --verify glibc-source)" ] ||
-            { echo "make-packages: glibc-source's files are not those that Debian shipped (dpkg --verify glibc-source)" >&2; exit 1; }
-        targz /usr/src glibc "$out/glibc-$glibc-source.tar.gz" --transform="s,^glibc,glibc-$glibc-source,"
-        source_tool=$(owner /usr/src/glibc/debian/changelog)
-        lgpl="
-$(fmt -w 72 <<PART
-The GNU C Library is in the program on the terms of section 6 of its
-licence, the LGPL 2.1. Its exact source, that of glibc $glibc, stands
-beside this package in the release: glibc-$glibc-source.tar.gz, the files
-of Debian's glibc-source package of that version (the library's sources,
-and in debian/ the patches and rules that built it). The program's own code is here, as the object file
-trapezoid_report.o (its source is the release's source package, below).
-To link the program against a changed C library, build the library, put
-the files of it that the program takes (${files% }) in a folder, LIBC,
-and run, in this folder:
-PART
-)
-
-    $(relink_command)
-"
-    fi
     cat >"$notices/README.txt" <<NOTE
 The program in this package is linked statically: besides its own code,
 under the MIT licence (LICENSE), it holds code from the Debian packages
@@ -262,7 +209,7 @@ $listed
 Their source is in the Debian archive at these versions (apt-get source,
 or snapshot.debian.org). $(basename "$archive").cdx.json, the package's
 bill of materials, names them and the tools that built it.
-$lgpl
+
 To rebuild the program: unpack this release's source package,
 trapezoid_report-$version-Source.tar.gz, and build it as its README says.
 NOTE
@@ -278,7 +225,7 @@ NOTE
     fi
     mv "$work/archive" "$archive"
     bom "$archive" "$program" "$stage/$program" "$libraries" \
-        "$({ compile_tools; echo "$archive_tools"; [ -z "$source_tool" ] || echo "$source_tool"; } | sort -u)"
+        "$({ compile_tools; echo "$archive_tools"; } | sort -u)"
     made+=("$archive")
 }
 
@@ -290,7 +237,7 @@ make_deb() {
     local doc=$deb/usr/share/doc/trapezoid-report
     arch=$(dpkg --print-architecture)
     mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$doc" "$deb/usr/share/lintian/overrides"
-    "${conf[strip]}" -o "$deb/usr/bin/trapezoid_report" "${conf[deb_program]}"
+    "${conf[strip]}" -o "$deb/usr/bin/trapezoid_report" "${conf[program]}"
     gzip -9nc "$source_dir/src/trapezoid_report.1" >"$deb/usr/share/man/man1/trapezoid_report.1.gz"
     sed -e "s/@VERSION@/$version_1/; s/@RELEASE@/$version/; s/@MAINTAINER@/${conf[deb_maintainer]}/" \
         -e "s/@DATE@/$(date -u -R -d "@${conf[release_epoch]}")/" "$source_dir/packaging/debian/changelog.in" |
@@ -349,16 +296,15 @@ make_source() {
 }
 
 made=()
-if [ "${2:-}" != source ]; then
-    make_archive
-    [ -z "${conf[deb_program]}" ] || make_deb
+if [ "${2:-}" = source ]; then
+    make_source
+else
+    for kind in ${conf[packages]//;/ }; do "make_$kind"; done
 fi
-[ -z "${conf[source_package]}" ] || make_source
 
 # Each package's checksum; and SHA256SUMS over every package of the folder
 # and its bill of materials, which must all be of this commit (the
-# package presets make a release's five packages in one folder), and the
-# C library's source that they carry.
+# package presets make a release's five packages in one folder).
 cd "$out"
 for package in "${made[@]}"; do
     name=$(basename "$package")
@@ -373,7 +319,6 @@ for bom in *.cdx.json; do
         exit 1
     fi
     printf '%s\n' "${bom%.cdx.json}" "$bom"
-    jq -r '.formulation[0].components[] | select(.name == "glibc-source") | "glibc-\(.version)-source.tar.gz"' "$bom"
 done | sort -u | xargs sha256sum >SHA256SUMS.new
 mv SHA256SUMS.new SHA256SUMS
 printf 'made %s\n' "${made[@]}"

@@ -5,15 +5,18 @@
 // 63 interior ones; the approximation T = h/2 * (y_0 + 2S + y_64) with
 // h = 1/64; the exact value E = 1 - e^(-1).
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
+// The C headers, not <cstdio> and the like: the static Linux programs are
+// built against musl's C headers alone, since musl has no C++ library, and
+// the program needs nothing of one.
+#include <errno.h>
+#include <math.h>
+#include <stdio.h>
 
 namespace {
 
 double f(double x)
 {
-    return std::exp(-x);
+    return exp(-x);
 }
 
 } // namespace
@@ -30,16 +33,16 @@ int main()
 
     for (int i = 0; i <= 64; i++) {
         y[i] = f(static_cast<double>(i) / 64.0);
-        std::printf("%.2f ", y[i]);
+        printf("%.2f ", y[i]);
     }
     for (int i = 1; i <= 63; i++) {
         S = S + y[i];
     }
-    std::printf("%.2f\n", S);
+    printf("%.2f\n", S);
 
     // h/2 = 1/128. The ordinate at x = 0 is e^0, exactly 1.
     const double T = ((S + S) + 1.0 + y[64]) * 0.0078125;
-    std::printf("%.10f\n%.10f", T, E);
+    printf("%.10f\n%.10f", T, E);
 
     // A report that did not reach its destination (a full disk, a closed
     // stream, a pipe whose reader has gone) must not end in success. The
@@ -51,9 +54,9 @@ int main()
     // (_write or _close on Windows), and each sets errno; nothing after it
     // here sets errno back to 0, so errno names that failure. If stderr
     // fails as well, the exit status still tells.
-    const bool failed_before = std::ferror(stdout) != 0;
-    if (std::fclose(stdout) != 0 || failed_before) {
-        std::perror("trapezoid_report: write error");
+    const bool failed_before = ferror(stdout) != 0;
+    if (fclose(stdout) != 0 || failed_before) {
+        perror("trapezoid_report: write error");
         return 1;
     }
     return 0;

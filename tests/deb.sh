@@ -1,5 +1,5 @@
 # The .deb for Debian and Ubuntu that the packages test made: named
-# trapezoid-report, it installs the dynamically linked program, its
+# trapezoid-report, it installs the build's program, stripped, its
 # compressed manual, a machine-readable copyright, the Debian changelog and
 # a lintian override, and nothing else; its fields are complete, its
 # Depends is computed (the C library alone), its program is stripped, its
@@ -46,6 +46,15 @@ if stripped "$work/root/usr/bin/trapezoid_report"; then
     pass "the packaged program is stripped"
 else
     fail "the packaged program keeps its symbol table"
+fi
+# It is this build's program, which the other tests check: the linker's
+# build ID, which stripping keeps, is the same.
+build_id() { "${TRAPEZOID_REPORT_READELF:-readelf}" -n "$1" | sed -n 's/^ *Build ID: //p'; }
+id=$(build_id "$binary")
+if [ -n "$id" ] && [ "$id" = "$(build_id "$work/root/usr/bin/trapezoid_report")" ]; then
+    pass "the packaged program is the build's (build ID $id)"
+else
+    fail "the packaged program is not the build's (build ID '${id:-none}')"
 fi
 program=("${program[@]:0:${#program[@]}-1}" "$work/root/usr/bin/trapezoid_report")
 run

@@ -18,6 +18,18 @@ awk '/^## Output/ { section = 1 }
      section && /^```text$/ { inside = 1; next }
      inside && /^```$/ { exit }
      inside { print }' "$readme" | head -c -1 >"$work/README"
+# The README's Cost figures are what the benchmark printed, as
+# bench/figures.txt keeps them.
+awk '/^## / { section = ($0 == "## Cost") }
+     section && /^```text$/ { inside = 1; next }
+     inside && /^```$/ { exit }
+     inside { print }' "$readme" >"$work/cost"
+if [ -s "$work/cost" ] && cmp -s "$work/cost" "${TRAPEZOID_REPORT_SOURCE_DIR:?}/bench/figures.txt"; then
+    pass "the README's Cost figures are bench/figures.txt's"
+else
+    fail "the README's Cost figures are not bench/figures.txt's (< README, > figures):"
+    diff "$work/cost" "$TRAPEZOID_REPORT_SOURCE_DIR/bench/figures.txt" | sed 's/^/    /'
+fi
 awk '/^\.Sh / { section = ($2 == "EXAMPLES") }
      section && /^\.Bd -literal/ { inside = 1; next }
      inside && /^\.Ed$/ { exit }
@@ -41,7 +53,9 @@ E=$(sed -n 68p "$work/printed")
 echo "0$(echo "$T - $E" | bc)" >>"$work/printed"
 cp "${TRAPEZOID_REPORT_SOURCE_DIR:?}/packaging/debian/description" "$work/description"
 versioned='(CMake|glibc|GCC|Clang|Wine|qemu|valgrind|Linux|Debian|Ubuntu|binutils|PowerShell|lintian) +'
-for document in "$readme" "$manual" "$work/description"; do
+# The benchmark's figures, checked above, are no numbers of the report.
+grep -vxFf "$work/cost" "$readme" >"$work/README.md"
+for document in "$work/README.md" "$manual" "$work/description"; do
     name=$(basename "$document")
     [ "$name" = description ] && name="the .deb's description"
     bad=$(grep -oE "(^|[^0-9.])[0-9]+\.([0-9]{2}|[0-9]{10})([^0-9.]|\.([^0-9]|$)|$)" "$document" |
@@ -144,11 +158,11 @@ hacking=$TRAPEZOID_REPORT_SOURCE_DIR/HACKING.md
 for document in "$readme" "$hacking"; do
     name=$(basename "$document")
     bad=""
-    for workflow in $(grep -oE -- '--workflow --preset[ =]+[a-z0-9-]+' "$document" | awk '{ print $NF }' | sort -u); do
+    for workflow in $(grep -oE -- '--workflow --preset[ =]+[a-z0-9_-]+' "$document" | awk '{ print $NF }' | sort -u); do
         grep -qx -- "$workflow" "$work/workflows" || bad+="workflow $workflow; "
     done
     # Every other command that names a preset: cmake, ctest or cpack's.
-    for command in $(grep -oE -- '(cmake|ctest|cpack)( --[a-z-]+)* --preset[ =]+[a-z0-9-]+' "$document" |
+    for command in $(grep -oE -- '(cmake|ctest|cpack)( --[a-z-]+)* --preset[ =]+[a-z0-9_-]+' "$document" |
         grep -v -- '--workflow' | sed -E 's/^([a-z]+)( --([a-z-]+))*.* --preset[ =]+/\1:\3:/' | sort -u); do
         IFS=: read -r tool option preset <<<"$command"
         case $tool:$option in
@@ -159,10 +173,10 @@ for document in "$readme" "$hacking"; do
         esac
         presets "$type" | grep -qx -- "$preset" || bad+="$type preset $preset ($tool); "
     done
-    for preset in $(grep -oE '`[a-z0-9-]+` (workflow|preset)' "$document" | cut -d '`' -f 2 | sort -u); do
+    for preset in $(grep -oE '`[a-z0-9_-]+` (workflow|preset)' "$document" | cut -d '`' -f 2 | sort -u); do
         grep -qx -- "$preset" "$work/all-presets" || bad+="preset $preset; "
     done
-    for folder in $(grep -oE 'build/[a-z0-9-]+/' "$document" | cut -d / -f 2 | sort -u); do
+    for folder in $(grep -oE 'build/[a-z0-9_-]+/' "$document" | cut -d / -f 2 | sort -u); do
         grep -qx -- "$folder" "$work/configures" ||
             grep -qF "/build/$folder\"" "$TRAPEZOID_REPORT_SOURCE_DIR"/cmake/presets/bases.json || bad+="build/$folder/; "
     done

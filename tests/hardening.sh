@@ -1,14 +1,16 @@
 # An optimised build is hardened. On Linux: a position-independent
-# executable, full RELRO (a read-only GOT, bound at start-up), a stack that
-# is not executable, a main that keeps a stack canary and calls
-# _FORTIFY_SOURCE's checked printf, and control-flow marking in force: main
-# begins at a landing pad (endbr64; paciasp or bti on aarch64), and the
-# linked program's GNU property note keeps the marking (IBT and SHSTK; BTI
-# and PAC). Where configure found that the toolchain loses the note at
-# link, it named that, and the note's case is skipped. On Windows: ASLR
-# (with high entropy), DEP, and a stack canary in main. Debug builds go
-# without, and skip. The configuration comes from CTest, so multi-config
-# generators (ctest -C Release) are checked too.
+# executable, full RELRO (a GOT bound at start-up, and its pages read-only
+# while the program runs, as the kernel's map of the running program
+# shows), a stack that is not executable, a main that keeps a stack canary
+# and calls _FORTIFY_SOURCE's checked printf, and control-flow marking in
+# force: main begins at a landing pad (endbr64; paciasp or bti on
+# aarch64), and the linked program's GNU property note keeps the marking
+# (IBT and SHSTK; BTI and PAC). What configure named among what the
+# toolchain lacks is checked to be lacking indeed, where that can be seen
+# (RELRO in force, _FORTIFY_SOURCE), or skipped (the note). On Windows:
+# ASLR (with high entropy), DEP, and a stack canary in main. Debug builds
+# go without, and skip. The configuration comes from CTest, so
+# multi-config generators (ctest -C Release) are checked too.
 . "$(dirname "$0")/lib.sh"
 
 [ -n "${TRAPEZOID_REPORT_OPTIMISED:-}" ] ||
@@ -43,6 +45,38 @@ elf)
     feature "position-independent executable" '\(FLAGS_1\).* PIE'
     feature "RELRO" '^ +GNU_RELRO '
     feature "bound at start-up (BIND_NOW)" '\(FLAGS\) +BIND_NOW'
+    # RELRO is in force only if the loader (or a static program's own
+    # start-up) makes those pages read-only: read the permissions of the
+    # page that holds the segment's start, in the kernel's map of the
+    # program stopped at its exit, where the program runs natively.
+    if [ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ]; then
+        require gdb
+        relro=$(awk '$1 == "GNU_RELRO" { print $3 }' "$work/dump")
+        relro=${relro:-0}
+        gdb -nx -batch -ex 'catch syscall exit_group' -ex 'run >/dev/null' -ex 'info proc mappings' \
+            --args "$binary" </dev/null >"$work/mappings" 2>&1
+        grep -q '^Mapped address spaces' "$work/mappings" ||
+            missing "a debugger that may trace the program" "gdb could not run it (is ptrace denied here?): $(tail -n 1 "$work/mappings")"
+        file=$(realpath "$binary") base="" perms=""
+        while read -r start end _ _ mode path; do
+            [ "$path" = "$file" ] || continue
+            base=${base:-$start}
+            if ((start <= base + relro && base + relro < end)); then perms=$mode; fi
+        done < <(grep -E '^ +0x[0-9a-f]+ +0x' "$work/mappings")
+        if lacks "RELRO in force"; then
+            if [ "$perms" = rw-p ]; then
+                pass "RELRO not in force, as configure says: the page at GNU_RELRO is $perms at run time"
+            else
+                fail "configure says RELRO is not in force, but the page at GNU_RELRO is '${perms:-not found}' at run time"
+                sed 's/^/    /' "$work/mappings"
+            fi
+        elif [ "$perms" = r--p ]; then
+            pass "RELRO in force: the page at GNU_RELRO is $perms at run time"
+        else
+            fail "RELRO not in force: the page at GNU_RELRO is '${perms:-not found}' at run time"
+            sed 's/^/    /' "$work/mappings"
+        fi
+    fi
     feature "stack not executable" '^ +GNU_STACK +(0x[0-9a-f]+ +){5}RW '
     # In a dynamic binary the stack protector and the checked printf are
     # imported symbols, called from the program's own code only. In a
@@ -57,9 +91,18 @@ elf)
         cp "$work/main" "$work/calls"
     fi
     feature "main keeps a stack canary" '[< ]__stack_chk_fail(_local)?(@|>|$)' "$work/calls"
-    # glibc's checked printf needs GCC's __builtin_va_arg_pack; under Clang
-    # _FORTIFY_SOURCE has no call in this program to check.
-    if [ "${TRAPEZOID_REPORT_CXX_COMPILER_ID:-}" = GNU ]; then
+    commands=${TRAPEZOID_REPORT_BUILD_DIR:?}/compile_commands.json
+    levels=$(grep -o 'D_FORTIFY_SOURCE=[0-9]' "$commands" 2>/dev/null | sort -u | cut -d= -f2 | tr '\n' ' ')
+    if lacks _FORTIFY_SOURCE; then
+        # As musl: the C library would ignore it.
+        if [ -f "$commands" ] && [ -z "$levels" ]; then
+            pass "no _FORTIFY_SOURCE, which configure found this C library not to apply"
+        else
+            fail "configure found that the C library applies no _FORTIFY_SOURCE, yet it is set: ${levels:-no compile commands}"
+        fi
+    elif [ "${TRAPEZOID_REPORT_CXX_COMPILER_ID:-}" = GNU ]; then
+        # glibc's checked printf needs GCC's __builtin_va_arg_pack; under
+        # Clang _FORTIFY_SOURCE has no call in this program to check.
         feature "main calls the checked printf (_FORTIFY_SOURCE)" '[< ]_*printf_chk(@|>|$)' "$work/calls"
     else
         echo "skip _FORTIFY_SOURCE: glibc checks printf only when built by GCC"
@@ -67,13 +110,11 @@ elf)
     # Level 3 wherever this compiler and C library take it without a
     # warning (GCC 12, or Clang with __builtin_dynamic_object_size, and
     # glibc 2.34): a build that settles for 2 there checks fewer objects.
-    commands=${TRAPEZOID_REPORT_BUILD_DIR:?}/compile_commands.json
-    if [ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ] && [ -f "$commands" ]; then
+    if ! lacks _FORTIFY_SOURCE && [ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ] && [ -f "$commands" ]; then
         printf '#include <cstdio>\nint main() { return std::puts("1") < 0; }\n' >"$work/fortify.cpp"
         want=2
         "${TRAPEZOID_REPORT_CXX:?}" -O2 -Werror -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3 -c "$work/fortify.cpp" \
             -o "$work/fortify.o" 2>/dev/null && want=3
-        levels=$(grep -o 'D_FORTIFY_SOURCE=[0-9]' "$commands" | sort -u | cut -d= -f2 | tr '\n' ' ')
         if [ "$levels" = "$want " ]; then
             pass "_FORTIFY_SOURCE=$want, the highest that this compiler and C library take"
         else

@@ -99,7 +99,7 @@ missing() {
 # use, or nothing.
 debian_package() {
     case $1 in
-    bc | git | mandoc | lintian | valgrind | strace | zip | unzip) echo "$1" ;;
+    bc | git | mandoc | lintian | valgrind | strace | zip | unzip | gdb) echo "$1" ;;
     gnuplot) echo gnuplot-nox ;;
     wine) echo "wine wine64" ;;
     qemu-*) echo "qemu-user-static on Debian 12, qemu-user from Debian 13 on" ;;
@@ -260,7 +260,8 @@ licence_in_copyright() {
         LGPL-2.1-or-later) [[ $text == *"GNU Lesser General Public License"*"version 2.1 of the License, or (at your option) any later version"* ]] ;;
         GPL-3.0-or-later) [[ $text == *"version 3, or (at your option) any later"* ]] ;;
         GCC-exception-3.1) [[ $text == *"version 3.1 of the GCC Runtime Library Exception"* ]] ;;
-        ZPL-2.1) [[ $text == *"License: ZPL-2.1 "* ]] ;;
+        # Debian's short names, as musl's copyright file spells them.
+        ZPL-2.1 | MIT | ISC | BSD-2-Clause | BSD-3-Clause) [[ ${text,,} == *"license: ${id,,} "* ]] ;;
         LicenseRef-*) [[ $text == *"License: ${id#LicenseRef-} "* ]] ;;
         *) false ;;
         esac || return 1
@@ -305,6 +306,14 @@ check_bom() {
         pass "$name.cdx.json: SOURCE_DATE_EPOCH $epoch, commit $commit"
     else
         fail "$name.cdx.json: SOURCE_DATE_EPOCH $epoch and commit $commit, not the packages' $(package_epoch) and HEAD"
+    fi
+    # The preset that built it is the one whose build folder this is.
+    local preset
+    preset=$(bom_property "$bom" preset)
+    if [ "$preset" = "$(basename "${TRAPEZOID_REPORT_BUILD_DIR:?}")" ]; then
+        pass "$name.cdx.json: built by the preset $preset"
+    else
+        fail "$name.cdx.json names the preset '$preset', not that of the build folder $TRAPEZOID_REPORT_BUILD_DIR"
     fi
     local extra
     extra=$(jq -r '.formulation[0].components[].name' "$bom" |

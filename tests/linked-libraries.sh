@@ -2,9 +2,9 @@
 # import table names only KERNEL32, the C runtime (msvcrt, or the UCRT where
 # the toolchain targets it) and ADVAPI32, whose random numbers seed the
 # stack protector's canary; never a MinGW runtime DLL that a stock Windows
-# lacks. On Linux an optimised build is a static
-# executable, with no interpreter and no library at all, so that it runs
-# whatever the C library; other builds need only the C library (and libm),
+# lacks. On Linux the static build (on musl) has no interpreter and needs
+# no library at all, so that it runs whatever the C library; every other
+# build needs only the C library (and libm, and on aarch64 its loader),
 # never a C++ runtime.
 . "$(dirname "$0")/lib.sh"
 
@@ -36,6 +36,15 @@ pe)
         linker="GNU ld (linker version $major)"
     fi
     if [ "$linker_ok" = yes ]; then pass "linked by $linker"; else fail "not linked by $linker"; fi
+    # The report is formatted by MinGW-w64's own printf, linked in, so
+    # that what Wine runs is what Windows runs: the C runtime's printf,
+    # which Wine's msvcrt.dll stands in for, is not imported.
+    if ! grep -Eq '^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+printf$' "$work/headers" &&
+        "$objdump" -t "$binary" | grep -Eq '[[:space:]]__mingw_vfprintf$'; then
+        pass "printf is MinGW-w64's own (__mingw_vfprintf), not the C runtime's"
+    else
+        fail "printf is imported from the C runtime, or the program holds no __mingw_vfprintf"
+    fi
     ;;
 elf)
     format="dynamic section"
@@ -50,23 +59,11 @@ elf)
         else
             fail "libraries needed: $(tr '\n' ' ' <"$work/libraries")"
         fi
-        # The oldest kernel it runs on is the C library's, in its ABI tag;
-        # the README names it.
-        case $("$readelf" -h "$binary" | sed -n 's/^ *Machine: *//p') in
-        *X86-64*) processor=x86_64 ;;
-        AArch64) processor=aarch64 ;;
-        *) processor=unknown ;;
-        esac
-        kernel=$("$readelf" -n "$binary" | sed -n 's/.*OS: Linux, ABI: \([0-9]*\.[0-9]*\).*/\1/p')
-        if grep -q "$processor Linux $kernel or later" "${TRAPEZOID_REPORT_README:?}"; then
-            pass "runs on $processor Linux $kernel or later, as the README says"
-        else
-            fail "the README does not say that it runs on $processor Linux ${kernel:-?} or later"
-        fi
         finish
     fi
-    # The sanitizer runtimes appear only in the sanitizer build.
-    allowed='^(libc|libm|libasan|libubsan)\.so\.[0-9]+$'
+    # The sanitizer runtimes appear only in the sanitizer build; on
+    # aarch64 glibc keeps the stack protector's guard in its loader.
+    allowed='^((libc|libm|libasan|libubsan)\.so\.[0-9]+|ld-linux-aarch64\.so\.1)$'
     ;;
 *)
     skip "$binary is neither a Windows nor an ELF executable"

@@ -14,7 +14,7 @@
 require git jq dpkg
 source_dir=${TRAPEZOID_REPORT_SOURCE_DIR:?}
 own_checkout "$source_dir" || skip "the sources are not a git checkout of their own"
-tarball=$(packaged "-Linux-$(uname -m).tar.gz") || exit 1
+tarball=$(packaged .deb) || exit 1
 name=$(basename "$tarball")
 commit=$(git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse HEAD)
 [ "$(bom_property "$tarball.cdx.json" commit)" = "$commit" ] ||
@@ -42,13 +42,16 @@ done
 [ "\$mode" = rebuild ]
 STANDIN
 chmod +x "$work/bin/mmdebstrap"
-# verify CASE STATUS MESSAGE-ERE [RELEASE [MODE]]: verify-release on the
-# case's package exits with STATUS and says MESSAGE; in MODE (default:
-# refuse), and no injected command ran.
+# verify CASE STATUS MESSAGE-ERE [ARGUMENTS [MODE]]: verify-release on the
+# case's package, after ARGUMENTS (default: the commit; words apart at
+# spaces), exits with STATUS and says MESSAGE; in MODE (default: refuse),
+# and no injected command ran.
 verify() {
     rm -f "$work/mmdebstrap-ran" "$work/injected"
     echo "${5:-refuse}" >"$work/mode"
-    PATH=$work/bin:$PATH "$source_dir/tools/verify-release" "${4:-$commit}" "$work/case/$name" >"$work/out" 2>&1
+    local arguments
+    read -ra arguments <<<"${4:-$commit}"
+    PATH=$work/bin:$PATH "$source_dir/tools/verify-release" "${arguments[@]}" "$work/case/$name" >"$work/out" 2>&1
     local got=$?
     if [ "$got" = "$2" ] && grep -Eq -- "$3" "$work/out" && [ ! -e "$work/mmdebstrap-ran" ] && [ ! -e "$work/injected" ]; then
         pass "$1: status $got"
@@ -60,10 +63,11 @@ verify() {
     fi
 }
 # edit [JQ-ARG...] JQ-FILTER: the case is the package with its bill of
-# materials so edited.
+# materials so edited: a release's .deb, made by the package preset.
 edit() {
     cp "$tarball" "$work/case/$name"
-    jq "$@" "$tarball.cdx.json" >"$work/case/$name.cdx.json"
+    jq '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "package"' \
+        "$tarball.cdx.json" | jq "$@" >"$work/case/$name.cdx.json"
 }
 
 edit .
@@ -84,6 +88,11 @@ edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:release"
 verify "a release that is no Debian suite" 2 "its release is missing, or not of the form"
 edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:SOURCE_DATE_EPOCH") | .value) = "$(id)"'
 verify "a date that is no number" 2 "its SOURCE_DATE_EPOCH is missing, or not of the form"
+edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "dev"'
+verify "a preset that makes no packages" 2 "names the preset dev, which makes no packages"
+edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "package;id"'
+verify "a preset that is no preset's name" 2 "its preset is missing, or not of the form"
+verify "an archive that is no Debian archive's URL" 2 "not a Debian archive's URL" "--mirror http://example.org/x;id $commit"
 edit .
 rm "$work/case/$name.cdx.json"
 verify "a package without its bill of materials" 2 "no $name.cdx.json beside it"
@@ -94,14 +103,26 @@ verify "a release named by an option" 2 "this clone has no commit '--output=x'" 
 # After the root is made: what the rebuild gives is compared, package and
 # bill of materials, with the package's own date and versions.
 edit .
-cp "$tarball" "$tarball.cdx.json" "$work/rebuilt/"
+cp "$work/case/$name" "$work/case/$name.cdx.json" "$work/rebuilt/"
 verify "the same package and bill of materials, rebuilt" 0 "^ok   $name: rebuilt on Debian" "" rebuild
 epoch=$(bom_property "$tarball.cdx.json" SOURCE_DATE_EPOCH)
-tar_version=$(jq -r '.formulation[0].components[] | select(.name == "tar") | .version' "$tarball.cdx.json")
-if grep -q " SOURCE_DATE_EPOCH=$epoch " "$work/mmdebstrap-args" && grep -q "^--include=.*,tar=$tar_version\(,\|\$\)" "$work/mmdebstrap-args"; then
-    pass "the rebuild takes the package's SOURCE_DATE_EPOCH, $epoch, and tar $tar_version, the version it names"
+gzip_version=$(jq -r '.formulation[0].components[] | select(.name == "gzip") | .version' "$tarball.cdx.json")
+preset=$(bom_property "$work/case/$name.cdx.json" preset)
+if grep -q " SOURCE_DATE_EPOCH=$epoch " "$work/mmdebstrap-args" && grep -q "^--include=.*,gzip=$gzip_version\(,\|\$\)" "$work/mmdebstrap-args" &&
+    grep -q "cmake --preset $preset >/dev/null; cmake --build --preset $preset --target trapezoid_report_packages'\$" "$work/mmdebstrap-args"; then
+    pass "the rebuild takes the package's SOURCE_DATE_EPOCH, $epoch, gzip $gzip_version, the version it names, and its preset, $preset, alone"
 else
-    fail "the rebuild does not take SOURCE_DATE_EPOCH=$epoch and tar=$tar_version:"
+    fail "the rebuild does not take SOURCE_DATE_EPOCH=$epoch, gzip=$gzip_version and the preset $preset alone:"
+    sed 's/^/    /' "$work/mmdebstrap-args"
+fi
+verify "a snapshot archive: its release, updates and security suites" 0 "^ok   $name" "--mirror http://snapshot.example.org/archive/debian/20261214T000000Z $commit" rebuild
+release=$(bom_property "$tarball.cdx.json" release) release=${release#*(} release=${release%)}
+if grep -qx "deb http://snapshot.example.org/archive/debian/20261214T000000Z $release main" "$work/mmdebstrap-args" &&
+    grep -qx "deb http://snapshot.example.org/archive/debian/20261214T000000Z $release-updates main" "$work/mmdebstrap-args" &&
+    grep -qx "deb http://snapshot.example.org/archive/debian-security/20261214T000000Z $release-security main" "$work/mmdebstrap-args"; then
+    pass "with --mirror, the root reads $release, its updates and its security suite from the snapshot"
+else
+    fail "with --mirror, the root does not read $release, its updates and its security suite from the snapshot:"
     sed 's/^/    /' "$work/mmdebstrap-args"
 fi
 edit '(.components[] | select(.type == "library") | .licenses[0].expression) = "MIT"'

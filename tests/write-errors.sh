@@ -44,6 +44,12 @@ to_broken_pipe() {
     exec {writer}>&-
 }
 
+# musl names EIO "I/O error", where glibc says "Input/output error"; the
+# static Linux program is musl's.
+io_error=write-error-io.txt
+if [ "$(binary_format)" = elf ] && [ "${TRAPEZOID_REPORT_LINKAGE:-}" = static ]; then
+    io_error=write-error-io-musl.txt
+fi
 if [ "$(binary_format)" = pe ]; then
     pipe_error=write-error-pipe-windows.txt
 else
@@ -77,7 +83,7 @@ env ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P "$work/stdout" \
     -e trace=close -e inject=close:error=EIO:when=1 \
     "${program[@]}" >"$work/stdout" 2>"$work/stderr"
 status=$?
-check "the close of stdout fails" 1 "$(expected report.txt)" "$(expected write-error-io.txt)"
+check "the close of stdout fails" 1 "$(expected report.txt)" "$(expected $io_error)"
 
 # On a terminal, standard output is line-buffered: line 1 is written on its
 # own, fails, and the lines after it are written. The failure must still
@@ -88,11 +94,11 @@ cat >"$work/on-terminal" <<'SCRIPT'
 stderr=$1
 shift
 exec 2>"$stderr" env ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P "$(readlink /proc/$$/fd/1)" \
-    -e trace=write -e inject=write:error=EIO:when=1 "$@"
+    -e trace=write,writev -e inject=write,writev:error=EIO:when=1 "$@"
 SCRIPT
 SHELL=$BASH script -qec "$(printf '%q ' . "$work/on-terminal" "$work/stderr" "${program[@]}")" \
     /dev/null </dev/null >"$work/stdout"
 status=$?
 check "stdout a terminal, its first write fails, later ones succeed" 1 \
-    "$work/terminal-lines" "$(expected write-error-io.txt)"
+    "$work/terminal-lines" "$(expected $io_error)"
 finish

@@ -1,4 +1,4 @@
-# Shared by the 64-bit ARM Linux cross builds (aarch64-linux-gnu-gcc.cmake,
+# Shared by the 64-bit ARM Linux cross builds (aarch64-linux-musl.cmake,
 # aarch64-linux-gnu-clang.cmake), which need Debian's g++-aarch64-linux-gnu
 # for the C library and binutils. The tests run the program under qemu's
 # static user-mode emulator, which can also run in an empty root. Debian 12
