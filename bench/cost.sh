@@ -1,14 +1,14 @@
 #!/bin/bash
 # What a user waits for, for the program that ships in the x86_64 .tar.gz
-# (build/linux-x86_64, the default), or any other build's:
+# (build/linux-x86_64's, the default, or the one unpacked from it):
 #  - its instructions in one whole run, counted by valgrind's callgrind (a
 #    count, not a time: the same on a busy machine), beside those of an
 #    empty dynamically linked C program; the ratio is CI's gate;
 #  - the time of its whole process, run many times from a shell loop on
-#    one core, beside an empty static program of the same toolchain (as
-#    the build compiles and links, CMakeCache.txt's flags) and the empty
-#    dynamically linked C program: rounds of the three interleaved, the
-#    median of each, and their ratios against the targets;
+#    one core, beside an empty static program of the same toolchain (built
+#    by CMake with its toolchain file) and the empty dynamically linked C
+#    program: rounds of the three interleaved, the median of each, and
+#    their ratios against the targets;
 #  - the peak memory of each.
 # It prints those figures, and its verdicts on standard error. bench/figures.txt keeps them as measured on
 # the machine that its first line names, and the README quotes. Where this
@@ -21,42 +21,39 @@
 # start-up may read every environment variable, so a count made in the
 # caller's environment would move with it.
 #
-# Usage: bench/cost.sh [BUILD-DIR]   (bench/cost.sh >bench/figures.txt
+# Usage: bench/cost.sh [PROGRAM]   (bench/cost.sh >bench/figures.txt
 # keeps a new measurement)
 set -euo pipefail
 gate=1.35 static_target=1.5 dynamic_target=0.5 runs=2000 rounds=5
-build=${1:-build/linux-x86_64}
-program=$build/trapezoid_report
-figures=$(dirname "$0")/figures.txt
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-build/linux-x86_64/trapezoid_report}
+figures=$source_dir/bench/figures.txt
 
-if [ ! -x "$program" ] || [ ! -f "$build/CMakeCache.txt" ]; then
+if [ ! -x "$program" ]; then
     echo "no $program: build it first (cmake --workflow --preset linux-x86_64)" >&2
     exit 2
 fi
-for tool in valgrind readelf /usr/bin/time taskset; do
+for tool in valgrind readelf /usr/bin/time taskset cmake ninja gcc; do
     command -v "$tool" >/dev/null || {
-        echo "$tool is missing (Debian: apt-get install valgrind binutils time util-linux)" >&2
+        echo "$tool is missing (Debian: apt-get install valgrind binutils time util-linux cmake ninja-build g++)" >&2
         exit 2
     }
 done
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
-case $cxx in
-*clang++*) cc=${cxx/clang++/clang} ;;
-*g++*) cc=${cxx/g++/gcc} ;;
-*c++*) cc=${cxx/c++/cc} ;;
-*) echo "cannot tell the C compiler that goes with $cxx" >&2; exit 2 ;;
-esac
 
 # mktemp's names have a fixed length, so every run sees paths as long.
 work=$(mktemp -d /tmp/trapezoid-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cp "$program" "$work/trapezoid_report"
 echo 'int main(void) { return 0; }' >"$work/empty.c"
-echo 'int main() { return 0; }' >"$work/empty.cpp"
-"$cc" -O2 "$work/empty.c" -o "$work/empty_dynamic"
-# shellcheck disable=SC2046
-"$cxx" $(cache CMAKE_CXX_FLAGS) -O2 "$work/empty.cpp" $(cache CMAKE_EXE_LINKER_FLAGS) -o "$work/empty_static"
+gcc -O2 "$work/empty.c" -o "$work/empty_dynamic"
+mkdir "$work/static"
+cp "$work/empty.c" "$work/static/empty.cpp"
+printf '%s\n' 'cmake_minimum_required(VERSION 3.18)' 'project(empty CXX)' 'add_executable(empty empty.cpp)' \
+    >"$work/static/CMakeLists.txt"
+{ cmake -S "$work/static" -B "$work/static/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/x86_64-linux-musl.cmake" &&
+    cmake --build "$work/static/build"; } >"$work/static.log" 2>&1 || { cat "$work/static.log" >&2; exit 2; }
+cp "$work/static/build/empty" "$work/empty_static"
 
 fixed=(env -i PATH=/usr/bin:/bin)
 instructions() {
@@ -99,7 +96,7 @@ else
     c_library="glibc $(ldd --version 2>&1 | sed -n '1s/.* \([0-9.]*\)$/\1/p')"
 fi
 debian=$(. /etc/os-release && echo "Debian ${VERSION_ID:-${VERSION_CODENAME:-unknown}}")
-toolchain="$("$cxx" --version | head -n 1 | sed 's/ (.*)//'), $c_library, $(uname -m), $debian"
+toolchain="GCC $(gcc -dumpfullversion), $c_library, $(uname -m), $debian"
 
 cat >"$work/figures" <<FIGURES
 toolchain: $toolchain

@@ -1,11 +1,8 @@
-# An optimised Linux build needs nothing from the system it runs on: in a
+# The static Linux program needs nothing from the system it runs on: in a
 # root that holds only the program (a chroot), it writes the exact report.
 # Under an emulator the root also holds the emulator, which must be static.
 . "$(dirname "$0")/lib.sh"
 
-[ "$(binary_format)" = elf ] || skip "$binary is not a Linux (ELF) executable"
-[ "${TRAPEZOID_REPORT_LINKAGE:-dynamic}" = static ] ||
-    skip "only optimised builds are static; this build links dynamically"
 require chroot readelf
 # chroot needs root, or a user namespace in which the user is root.
 launch=(chroot)

@@ -9,12 +9,9 @@
 # toolchain lacks is checked to be lacking indeed, where that can be seen
 # (RELRO in force, _FORTIFY_SOURCE), or skipped (the note). On Windows:
 # ASLR (with high entropy), DEP, and a stack canary in main. Debug builds
-# go without, and skip. The configuration comes from CTest, so
-# multi-config generators (ctest -C Release) are checked too.
+# go without, and do not run it; multi-config generators run it in their
+# optimised configurations (ctest -C Release).
 . "$(dirname "$0")/lib.sh"
-
-[ -n "${TRAPEZOID_REPORT_OPTIMISED:-}" ] ||
-    skip "only optimised builds are hardened; this is a '${TRAPEZOID_REPORT_BUILD_TYPE:-}' build"
 
 # lacks FEATURE: configure named FEATURE among what the toolchain lacks.
 lacks() {

@@ -73,9 +73,15 @@ stripped() {
     fi
 }
 
-# skip WHY: the test does not apply to this build, by design. A test that
-# has already failed a case fails, whatever it finds after.
+# skip WHY: the test cannot apply here, for a reason that the build did
+# not choose (a test that cannot apply to a build is not registered
+# there). Under CI no skip passes: it fails. A test that has already
+# failed a case fails, whatever it finds after.
 skip() {
+    if [ -n "${CI:-}" ]; then
+        echo "FAIL skipped, and under CI no skip passes: $*"
+        exit 1
+    fi
     if [ "$failures" -ne 0 ]; then
         echo "FAIL $failures case(s) failed before this: $*"
         exit 1
@@ -88,10 +94,6 @@ skip() {
 
 # missing WHAT HOW: a prerequisite is missing; HOW says how to get it.
 missing() {
-    if [ -n "${CI:-}" ]; then
-        echo "FAIL $1 is missing: $2"
-        exit 1
-    fi
     skip "$1 is missing: $2"
 }
 
@@ -175,23 +177,32 @@ run() {
 }
 
 # check CASE STATUS STDOUT-FILE STDERR-FILE: compares the last run with what
-# is expected, byte for byte.
+# is expected, byte for byte, by two means that share no line: each of the
+# exit status, stdout and stderr on its own, where a mismatch is a FAIL
+# line of its own; and the three together, sizes and all, for the case's
+# verdict. So no one changed line here can let a mismatch pass (the
+# helpers test plants one in each stream).
 check() {
     local name=$1 want_status=$2 want_stdout=$3 want_stderr=$4 ok=true
     if [ "$status" != "$want_status" ]; then
-        echo "    exit status $status, expected $want_status"
+        echo "FAIL    exit status $status, expected $want_status"
         ok=false
     fi
     local stream want
     for stream in stdout stderr; do
         if [ $stream = stdout ]; then want=$want_stdout; else want=$want_stderr; fi
         if ! cmp -s "$want" "$work/$stream"; then
-            echo "    $stream differs from $want (< expected, > actual):"
+            echo "FAIL    $stream differs from $want (< expected, > actual):"
             diff <(od -An -c "$want") <(od -An -c "$work/$stream") | head -n 12 | sed 's/^/    /'
             ok=false
         fi
     done
-    if $ok; then pass "$name"; else fail "$name"; fi
+    if cmp -s <(echo "$want_status"; wc -c <"$want_stdout"; cat "$want_stdout" "$want_stderr") \
+        <(echo "$status"; wc -c <"$work/stdout"; cat "$work/stdout" "$work/stderr") && $ok; then
+        pass "$name"
+    else
+        fail "$name"
+    fi
 }
 
 # installed_files: the files that an install holds, sorted, as

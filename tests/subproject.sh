@@ -2,12 +2,10 @@
 # configures and builds beside targets and functions of the parent's that
 # would clash with unprefixed names; it installs only the program, its
 # manual and its documents, under its own name, whatever the parent's doc
-# folder; and it adds no test, no packages, no .deb twin and no cache
+# folder; and it adds no test, no packages and no cache
 # entry without its prefix.
 . "$(dirname "$0")/lib.sh"
 
-[ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ] ||
-    skip "a cross build; the native builds check the project as a subproject"
 cmake=${TRAPEZOID_REPORT_CMAKE:?}
 parent=$work/parent
 mkdir "$parent"
@@ -62,10 +60,10 @@ check_report "the program built there writes the report"
 
 tests=$(cd "$build" && ctest -N | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')
 if [ "$tests" = "parent-test " ]; then pass "adds no tests"; else fail "tests: $tests"; fi
-if ls "$build"/trapezoid_report/packaging-*.conf >/dev/null 2>&1 || [ -e "$build/trapezoid_report/deb" ]; then
-    fail "sets up packages or a .deb twin"
+if ls "$build"/trapezoid_report/packaging-*.conf >/dev/null 2>&1; then
+    fail "sets up packages"
 else
-    pass "sets up no packages and no .deb twin"
+    pass "sets up no packages"
 fi
 
 "$cmake" --install "$build" --config "$config" --prefix "$work/prefix" >"$work/log" 2>&1 || {

@@ -25,7 +25,9 @@ mkdir "$work/bin" "$work/case" "$work/rebuilt"
 # $work/mode says: refuse (it should not have been run at all), gone (the
 # archive lacks a version: nothing installed), fail (installed, then the
 # build fails), or rebuild (the packages in $work/rebuilt come out of the
-# build, where its sync-out hook takes them).
+# build, where its sync-out hook takes them). Of the clone that it syncs
+# in, it notes the modes of the clone and of the folder that holds it,
+# and any file that git checked out with a CR.
 cat >"$work/bin/mmdebstrap" <<STANDIN
 #!/bin/bash
 printf '%s\n' "\$@" >"$work/mmdebstrap-args"
@@ -36,6 +38,9 @@ for arg; do
     read -r verb inside outside <<<"\${arg#--customize-hook=}"
     case \$verb in
     copy-out) touch "\$outside/debian_version" ;;
+    sync-in)
+        stat -c %a "\$(dirname "\$inside")" "\$inside" >"$work/modes"
+        grep -rlI \$'\r' "\$inside" --exclude-dir=.git >"$work/crlf" ;;
     sync-out) [ "\$mode" = fail ] || { mkdir -p "\$outside/packages" && cp "$work"/rebuilt/* "\$outside/packages/"; } ;;
     esac
 done
@@ -90,9 +95,26 @@ edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:SOURCE_D
 verify "a date that is no number" 2 "its SOURCE_DATE_EPOCH is missing, or not of the form"
 edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "dev"'
 verify "a preset that makes no packages" 2 "names the preset dev, which makes no packages"
-edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "package;id"'
-verify "a preset that is no preset's name" 2 "its preset is missing, or not of the form"
+# Each value of the build, valid and then followed by what would run.
+for property in commit release SOURCE_DATE_EPOCH preset; do
+    edit --arg name "trapezoid_report:$property" --arg tail "\$(touch\${IFS}$work/injected)" \
+        '(.formulation[0].properties[] | select(.name == $name) | .value) |= . + $tail'
+    verify "its $property, valid, then a command" 2 "its $property is missing, or not of the form"
+done
+edit '.formulation[0].components[0].name |= . + ";id"'
+verify "a tool's name, valid, then more" 2 "names a tool that is no Debian package and version"
+edit '.formulation[0].components[0].version |= . + "+"'
+verify "a version that ends in +, which apt reads as an action" 2 "names a tool that is no Debian package and version"
+edit '.formulation[0].components[0].version |= . + "-"'
+verify "a version that ends in -, which apt reads as an action" 2 "names a tool that is no Debian package and version"
+edit '.formulation[0].components[0].purl |= sub("arch=[^&]*&?"; "")'
+verify "a tool whose package URL names no architecture" 2 "names a tool that is no Debian package and version"
+edit '.formulation[0].components[0].purl |= sub("arch=(?<a>[^&]*)"; "arch=\(.a);id")'
+verify "a tool's architecture, valid, then more" 2 "names a tool that is no Debian package and version"
+edit '.bomFormat = "SPDX"'
+verify "JSON that is no CycloneDX bill of materials" 2 "is not a CycloneDX bill of materials"
 verify "an archive that is no Debian archive's URL" 2 "not a Debian archive's URL" "--mirror http://example.org/x;id $commit"
+verify "a Debian archive's URL, then more" 2 "not a Debian archive's URL" "--mirror http://deb.debian.org/debian;id $commit"
 edit .
 rm "$work/case/$name.cdx.json"
 verify "a package without its bill of materials" 2 "no $name.cdx.json beside it"
@@ -114,6 +136,29 @@ if grep -q " SOURCE_DATE_EPOCH=$epoch " "$work/mmdebstrap-args" && grep -q "^--i
 else
     fail "the rebuild does not take SOURCE_DATE_EPOCH=$epoch, gzip=$gzip_version and the preset $preset alone:"
     sed 's/^/    /' "$work/mmdebstrap-args"
+fi
+if [ "$(cat "$work/modes" 2>/dev/null | tr '\n' ' ')" = "711 700 " ]; then
+    pass "its work folder lets mmdebstrap's ids through, and the clone in it is the user's alone (711, 700)"
+else
+    fail "its work folder and clone have the modes $(cat "$work/modes" 2>/dev/null | tr '\n' ' '), not 711 and 700"
+fi
+# The caller's git configuration stays out of the rebuild's sources.
+printf '[core]\n\tautocrlf = true\n' >"$work/gitconfig"
+GIT_CONFIG_GLOBAL=$work/gitconfig verify "the same package, with core.autocrlf set for the caller" 0 "^ok   $name" "" rebuild
+if [ -f "$work/crlf" ] && [ ! -s "$work/crlf" ]; then
+    pass "with core.autocrlf set for the caller, the sources are checked out as committed"
+else
+    fail "with core.autocrlf set for the caller, the sources are checked out with CR: $(head -n 3 "$work/crlf" 2>/dev/null | tr '\n' ' ')"
+fi
+# A package named by a path relative to the caller's folder.
+cp "$work/case/$name" "$work/case/$name.cdx.json" "$work/rebuilt/"
+echo rebuild >"$work/mode"
+if (cd "$work/case" && PATH=$work/bin:$PATH "$source_dir/tools/verify-release" "$commit" "./$name") >"$work/out" 2>&1 &&
+    grep -q "^ok   $name" "$work/out"; then
+    pass "a package named by a relative path"
+else
+    fail "a package named by a relative path:"
+    sed 's/^/    /' "$work/out"
 fi
 verify "a snapshot archive: its release, updates and security suites" 0 "^ok   $name" "--mirror http://snapshot.example.org/archive/debian/20261214T000000Z $commit" rebuild
 release=$(bom_property "$tarball.cdx.json" release) release=${release#*(} release=${release%)}
