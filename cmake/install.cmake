@@ -63,6 +63,12 @@ if(EXISTS /etc/os-release)
             set(distro_name "${CMAKE_MATCH_1}")
         endif()
     endforeach()
+    # Debian unstable has no version, and names testing's code name: its
+    # suite is sid.
+    if(distro_version STREQUAL "")
+        set(distro_version unstable)
+        set(distro_name sid)
+    endif()
 endif()
 # The preset that configured this build, which a rebuild of its packages
 # configures again (the presets set it).

@@ -21,28 +21,70 @@ export LC_ALL=C
 declare -A conf
 while IFS='=' read -r key value; do conf[$key]=$value; done <"$1"
 source_dir=${conf[source_dir]} out=${conf[out_dir]} version=${conf[version]}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
+# What each kind of package needs, beside coreutils: where one is missing,
+# nothing is made, and the status is 77, which the packages test reports
+# as a skip (and CI as a failure).
+needs=(jq dpkg-query gzip tar)
+[[ " ${conf[packages]:-}" != *deb* ]] || needs+=(dpkg-deb dpkg-shlibdeps)
+[ "${conf[system]:-}" != Windows ] || needs+=(zip)
+for tool in "${needs[@]}"; do
+    command -v "$tool" >/dev/null || {
+        echo "make-packages: $tool is missing (Debian: apt-get install $(case $tool in dpkg-query | dpkg-deb) echo dpkg ;; dpkg-shlibdeps) echo dpkg-dev ;; *) echo "$tool" ;; esac))" >&2
+        exit 77
+    }
+done
+
+# git as the commit has it, whatever the caller's own configuration says
+# (core.autocrlf would change the source package's bytes); safe.directory:
+# root may build a tree that another user owns.
+export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
+git=(git -C "$source_dir" -c "safe.directory=$source_dir" -c core.autocrlf=false)
 # own_checkout: the sources are the top of a git repository of their own,
-# not a folder inside some other one (safe.directory: root may build a
-# tree that another user owns).
-git=(git -C "$source_dir" -c "safe.directory=$source_dir")
+# not a folder inside some other one.
 own_checkout() {
     local top
     top=$("${git[@]}" rev-parse --show-toplevel 2>/dev/null) && [ "$(realpath "$top")" = "$(realpath "$source_dir")" ]
 }
+# The commit, where the tracked files are exactly a commit's: a tree with
+# changes that are not committed is packaged as what it is, a tree of no
+# commit. (Files that git does not track stay out of the source package.)
 commit=none
-if own_checkout; then commit=$("${git[@]}" rev-parse HEAD); fi
+if ! own_checkout; then
+    echo "trapezoid_report: the sources are no git checkout of their own: the packages name no commit, and carry the release date" >&2
+elif [ -n "$("${git[@]}" status --porcelain --untracked-files=no)" ]; then
+    echo "trapezoid_report: warning: the sources have changes that are not committed: the packages name no commit, and carry the release date" >&2
+else
+    commit=$("${git[@]}" rev-parse HEAD)
+fi
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     if [ "$commit" != none ]; then
         SOURCE_DATE_EPOCH=$("${git[@]}" log -1 --format=%ct)
     else
         SOURCE_DATE_EPOCH=${conf[release_epoch]}
-        echo "trapezoid_report: the sources are no git checkout of their own: the packages carry the release date"
     fi
 fi
 export SOURCE_DATE_EPOCH
+
+# One folder, one release: where the folder holds packages of another
+# commit, they are removed first, each with its checksum and bill of
+# materials, and SHA256SUMS, so that the release is replaced whole. The
+# folder is made where it is gone.
+mkdir -p "$out"
+for bom in "$out"/*.cdx.json; do
+    [ -e "$bom" ] || continue
+    of=$(jq -r '.formulation[0].properties[] | select(.name == "trapezoid_report:commit") | .value' "$bom")
+    if [ "$of" != "$commit" ]; then
+        echo "make-packages: $out holds the packages of commit $of, not $commit: replacing them" >&2
+        for stale in "$out"/*.cdx.json; do
+            rm -f -- "${stale%.cdx.json}" "${stale%.cdx.json}.sha256" "$stale"
+        done
+        rm -f -- "$out/SHA256SUMS"
+        break
+    fi
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 # owner FILE: "NAME VERSION ARCH" of the Debian package that holds FILE.
 owner() {
@@ -239,9 +281,14 @@ make_deb() {
     mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$doc" "$deb/usr/share/lintian/overrides"
     "${conf[strip]}" -o "$deb/usr/bin/trapezoid_report" "${conf[program]}"
     gzip -9nc "$source_dir/src/trapezoid_report.1" >"$deb/usr/share/man/man1/trapezoid_report.1.gz"
-    sed -e "s/@VERSION@/$version_1/; s/@RELEASE@/$version/; s/@MAINTAINER@/${conf[deb_maintainer]}/" \
-        -e "s/@DATE@/$(date -u -R -d "@${conf[release_epoch]}")/" "$source_dir/packaging/debian/changelog.in" |
-        gzip -9n >"$doc/changelog.Debian.gz"
+    # (Quoted replacements: a maintainer's name may hold & or /.)
+    local changelog
+    changelog=$(<"$source_dir/packaging/debian/changelog.in")
+    changelog=${changelog//@VERSION@/"$version_1"}
+    changelog=${changelog//@RELEASE@/"$version"}
+    changelog=${changelog//@MAINTAINER@/"${conf[deb_maintainer]}"}
+    changelog=${changelog//@DATE@/"$(date -u -R -d "@${conf[release_epoch]}")"}
+    printf '%s\n' "$changelog" | gzip -9n >"$doc/changelog.Debian.gz"
     cp "$source_dir/packaging/debian/copyright" "$doc/"
     cp "$source_dir/packaging/debian/lintian-overrides" "$deb/usr/share/lintian/overrides/trapezoid-report"
     : >"$work/deb/debian/control"
@@ -253,7 +300,10 @@ make_deb() {
         echo "Version: $version_1"
         echo "Architecture: $arch"
         echo "Maintainer: ${conf[deb_maintainer]}"
-        echo "Installed-Size: $(du -sk --apparent-size --exclude=DEBIAN "$deb" | cut -f1)"
+        # As dpkg-gencontrol counts it: each file's size in KiB, rounded
+        # up, and 1 for each folder.
+        echo "Installed-Size: $(cd "$deb" && find . -path ./DEBIAN -prune -o -type f -printf '%s\n' -o -printf '1024\n' |
+            awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')"
         echo "Depends: $depends"
         echo "Section: math"
         echo "Priority: optional"
@@ -311,13 +361,6 @@ for package in "${made[@]}"; do
     sha256sum "$name" >"$name.sha256"
 done
 for bom in *.cdx.json; do
-    of=$(jq -r '.formulation[0].properties[] | select(.name == "trapezoid_report:commit") | .value' "$bom")
-    if [ "$of" != "$commit" ]; then
-        echo "make-packages: $out holds $bom, of commit $of, not $commit: one folder, one release;" \
-            "remove the other's packages first" >&2
-        rm -f SHA256SUMS
-        exit 1
-    fi
     printf '%s\n' "${bom%.cdx.json}" "$bom"
 done | sort -u | xargs sha256sum >SHA256SUMS.new
 mv SHA256SUMS.new SHA256SUMS

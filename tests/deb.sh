@@ -73,11 +73,46 @@ else
     fail "$name.cdx.json names '$got', not the Depends field's '$want'"
 fi
 check_entries "$deb"
+# Installed-Size as Debian's own dpkg-gencontrol counts it, from the files.
+require dpkg-gencontrol
+mkdir -p "$work/gencontrol/debian"
+cp -a "$work/root" "$work/gencontrol/debian/trapezoid-report"
+printf 'Source: trapezoid-report\nMaintainer: a <a@example.org>\n\nPackage: trapezoid-report\nArchitecture: any\nDescription: d\n d\n' \
+    >"$work/gencontrol/debian/control"
+printf 'trapezoid-report (%s) unstable; urgency=medium\n\n  * d\n\n -- a <a@example.org>  Thu, 01 Jan 1970 00:00:00 +0000\n' \
+    "$(dpkg-deb -f "$deb" Version)" >"$work/gencontrol/debian/changelog"
+size=$(cd "$work/gencontrol" && dpkg-gencontrol -ptrapezoid-report -Pdebian/trapezoid-report -O 2>/dev/null |
+    sed -n 's/^Installed-Size: //p')
+if [ -n "$size" ] && [ "$(dpkg-deb -f "$deb" Installed-Size)" = "$size" ]; then
+    pass "Installed-Size: $size, as dpkg-gencontrol counts the files"
+else
+    fail "Installed-Size: $(dpkg-deb -f "$deb" Installed-Size), where dpkg-gencontrol counts ${size:-nothing}"
+fi
 changelog=$(gzip -dc "$work/root/usr/share/doc/trapezoid-report/changelog.Debian.gz" | head -n 1)
 if [[ $changelog == "trapezoid-report ($(dpkg-deb -f "$deb" Version)) "* ]]; then
     pass "the changelog's first entry is the package's version"
 else
     fail "the changelog's first entry, '$changelog', is not version $(dpkg-deb -f "$deb" Version)"
+fi
+# A maintainer whose name holds & or / (which sed would take for its own)
+# is written as it is, in the control file and the changelog.
+maintainer='Tom & Jerry / Hanna-Barbera <tom@example.org>'
+while IFS= read -r line; do
+    case $line in
+    deb_maintainer=*) line=deb_maintainer=$maintainer ;;
+    out_dir=*) line=out_dir=$work/maintainer ;;
+    packages=*) line=packages=deb ;;
+    esac
+    printf '%s\n' "$line"
+done <"${TRAPEZOID_REPORT_BUILD_DIR:?}/packaging-${TRAPEZOID_REPORT_BUILD_TYPE:?}.conf" >"$work/maintainer.conf"
+if bash "${TRAPEZOID_REPORT_SOURCE_DIR:?}/packaging/make-packages.sh" "$work/maintainer.conf" >"$work/maintainer.log" 2>&1 &&
+    other=$(find "$work/maintainer" -name '*.deb') && [ "$(dpkg-deb -f "$other" Maintainer)" = "$maintainer" ] &&
+    dpkg-deb --fsys-tarfile "$other" | tar -xOf - ./usr/share/doc/trapezoid-report/changelog.Debian.gz | gzip -dc |
+    grep -qxF " -- $maintainer  $(date -u -R -d "@${TRAPEZOID_REPORT_RELEASE_EPOCH:?}")"; then
+    pass "a maintainer named '$maintainer' stands as written in the control file and the changelog"
+else
+    fail "a maintainer named '$maintainer' does not stand as written:"
+    sed 's/^/    /' "$work/maintainer.log"
 fi
 if cmp -s <(dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./md5sums) \
     <(cd "$work/root" && find usr -type f | LC_ALL=C sort | xargs md5sum); then

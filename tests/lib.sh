@@ -106,6 +106,7 @@ debian_package() {
     wine) echo "wine wine64" ;;
     qemu-*) echo "qemu-user-static on Debian 12, qemu-user from Debian 13 on" ;;
     dpkg-deb | dpkg-query) echo dpkg ;;
+    dpkg-gencontrol) echo dpkg-dev ;;
     jq) echo jq ;;
     readelf | objdump | strings | *-readelf | *-objdump) echo binutils ;;
     script) echo bsdutils ;;
@@ -313,7 +314,7 @@ check_bom() {
     epoch=$(bom_property "$bom" SOURCE_DATE_EPOCH)
     commit=$(bom_property "$bom" commit)
     if [ "$epoch" = "$(package_epoch)" ] &&
-        [ "$commit" = "$(own_checkout "$source" && git -C "$source" -c "safe.directory=$source" rev-parse HEAD 2>/dev/null || echo none)" ]; then
+        [ "$commit" = "$(sources_commit)" ]; then
         pass "$name.cdx.json: SOURCE_DATE_EPOCH $epoch, commit $commit"
     else
         fail "$name.cdx.json: SOURCE_DATE_EPOCH $epoch and commit $commit, not the packages' $(package_epoch) and HEAD"
@@ -407,17 +408,31 @@ own_checkout() {
         [ "$(realpath "$top")" = "$(realpath "$1")" ]
 }
 
+# sources_commit: the commit that the sources are, as git says: HEAD where
+# they are the top of their git repository and no tracked file differs
+# from it, else none.
+sources_commit() {
+    local source=${TRAPEZOID_REPORT_SOURCE_DIR:?}
+    if own_checkout "$source" &&
+        [ -z "$(git -C "$source" -c "safe.directory=$source" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+        git -C "$source" -c "safe.directory=$source" rev-parse HEAD
+    else
+        echo none
+    fi
+}
+
 # package_epoch: the time that the packages made now carry: the caller's
-# SOURCE_DATE_EPOCH, else the date of the commit where the sources are the
-# top of their git repository, else the release date.
+# SOURCE_DATE_EPOCH, else the date of the sources' commit, else the
+# release date.
 package_epoch() {
     local source=${TRAPEZOID_REPORT_SOURCE_DIR:?}
     if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
         echo "$SOURCE_DATE_EPOCH"
-        return
+    elif [ "$(sources_commit)" != none ]; then
+        git -C "$source" -c "safe.directory=$source" log -1 --format=%ct
+    else
+        echo "${TRAPEZOID_REPORT_RELEASE_EPOCH:?}"
     fi
-    own_checkout "$source" && git -C "$source" -c "safe.directory=$source" log -1 --format=%ct 2>/dev/null && return
-    echo "${TRAPEZOID_REPORT_RELEASE_EPOCH:?}"
 }
 
 # list_entries PACKAGE: one line for each entry of the .tar.gz, .zip or

@@ -22,13 +22,12 @@ GIT_AUTHOR_DATE=@1000000000 git -C "$clone" -c user.name=test -c user.email=test
 touch "$clone/notes-é.txt" "$clone/a"$'\t'"tab" "$clone/untracked.txt"
 mkdir "$clone/an untracked folder" && touch "$clone/an untracked folder/file"
 
-# source_package DIR [ENV...]: makes the source package of the clone in DIR,
-# with the clone's packaging script run under env ENV..., and sets
-# `package` to its path.
+# source_package DIR [ENV...]: makes the source package of the clone in DIR
+# (which the script makes where it is gone), with the clone's packaging
+# script run under env ENV..., and sets `package` to its path.
 source_package() {
     local out=$1
     shift
-    mkdir -p "$out"
     printf '%s\n' "source_dir=$clone" "build_dir=$clone/build" "out_dir=$out" source_package=yes \
         "version=${TRAPEZOID_REPORT_VERSION:?}" "release_epoch=${TRAPEZOID_REPORT_RELEASE_EPOCH:?}" \
         distro_version=12 distro_name=bookworm >"$work/packaging.conf"
@@ -86,19 +85,49 @@ else
     fail "the bill of materials names ${tools:-no tools}, not git and gzip alone"
 fi
 
-# A folder that holds a package of another commit gets no SHA256SUMS over
-# both: the packaging refuses, and says why.
+# A folder that holds packages of another commit: they are replaced, each
+# with its checksum and bill of materials, and so is SHA256SUMS, which
+# then covers this commit's alone; what else is there stays.
 mkdir -p "$work/mixed"
 jq '(.formulation[0].properties[] | select(.name == "trapezoid_report:commit") | .value) = "0000000000000000000000000000000000000000"' \
     "$first.cdx.json" >"$work/mixed/other-1.0.0.tar.gz.cdx.json"
-: >"$work/mixed/other-1.0.0.tar.gz"
-if (source_package "$work/mixed") >"$work/mixed.log" 2>&1 || [ -e "$work/mixed/SHA256SUMS" ] ||
-    ! grep -q 'of commit 0000000000000000000000000000000000000000, not' "$work/packaging.log"; then
-    fail "a folder with a package of another commit got a SHA256SUMS, or no reason"
-    sed 's/^/    /' "$work/mixed.log" "$work/packaging.log"
+touch "$work/mixed/other-1.0.0.tar.gz" "$work/mixed/other-1.0.0.tar.gz.sha256" "$work/mixed/notes.txt"
+echo "the other release's" >"$work/mixed/SHA256SUMS"
+source_package "$work/mixed"
+name=$(basename "$first")
+if [ "$(cd "$work/mixed" && ls | sort)" = "$(printf '%s\n' "$name" "$name.cdx.json" "$name.sha256" SHA256SUMS notes.txt | sort)" ] &&
+    [ "$(cut -c67- "$work/mixed/SHA256SUMS" | tr '\n' ' ')" = "$name $name.cdx.json " ] &&
+    grep -q 'holds the packages of commit 0000000000000000000000000000000000000000, not' "$work/packaging.log"; then
+    pass "the packages of another commit in the folder are replaced whole, and said to be"
 else
-    pass "a folder with a package of another commit gets no SHA256SUMS: $(grep -o 'holds.*commit [0-9a-f]*' "$work/packaging.log")"
+    fail "the packages of another commit in the folder are not replaced whole, or silently: $(cd "$work/mixed" && ls | tr '\n' ' ')"
+    sed 's/^/    /' "$work/packaging.log"
 fi
+
+# The caller's git configuration stays out: with core.autocrlf set, which
+# git archive would follow, the same bytes.
+printf '[core]\n\tautocrlf = true\n' >"$work/gitconfig"
+source_package "$work/crlf" TZ=UTC0 GIT_CONFIG_GLOBAL="$work/gitconfig"
+if cmp -s "$first" "$work/crlf/$(basename "$first")"; then
+    pass "made with core.autocrlf set for the caller: the same bytes"
+else
+    fail "made with core.autocrlf set for the caller, the source package differs"
+fi
+
+# A tracked file changed and not committed: the packages are of no commit,
+# the source package is the tree with the change, and the packaging warns.
+cp -a "$clone/README.md" "$work/README.md"
+echo "an edit" >>"$clone/README.md"
+source_package "$work/dirty" TZ=UTC0
+if [ "$(bom_property "$package.cdx.json" commit)" = none ] &&
+    tar -xOzf "$package" "$top/README.md" | tail -n 1 | grep -qx "an edit" &&
+    grep -q 'warning: the sources have changes that are not committed' "$work/packaging.log"; then
+    pass "a tree with a change not committed: packaged as no commit, with the change, and a warning"
+else
+    fail "a tree with a change not committed is packaged as its commit, or without the change, or silently:"
+    sed 's/^/    /' "$work/packaging.log"
+fi
+cp -a "$work/README.md" "$clone/README.md"
 
 (umask 027 && source_package "$work/second" TZ=JST-9)
 if cmp -s "$first" "$work/second/$(basename "$first")"; then

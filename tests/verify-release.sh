@@ -114,6 +114,14 @@ verify "a tool's architecture, valid, then more" 2 "names a tool that is no Debi
 edit '.bomFormat = "SPDX"'
 verify "JSON that is no CycloneDX bill of materials" 2 "is not a CycloneDX bill of materials"
 verify "an archive that is no Debian archive's URL" 2 "not a Debian archive's URL" "--mirror http://example.org/x;id $commit"
+edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:release") | .value) = "debian unstable (sid)"'
+verify "a package of Debian unstable, whose os-release has no version" 2 "does not have every version named" "" gone
+if grep -qx sid "$work/mmdebstrap-args"; then
+    pass "Debian unstable's packages are rebuilt in a root of sid"
+else
+    fail "Debian unstable's packages are not rebuilt in a root of sid:"
+    sed 's/^/    /' "$work/mmdebstrap-args"
+fi
 verify "a Debian archive's URL, then more" 2 "not a Debian archive's URL" "--mirror http://deb.debian.org/debian;id $commit"
 edit .
 rm "$work/case/$name.cdx.json"
