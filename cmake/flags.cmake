@@ -86,10 +86,14 @@ else()
         -Wfloat-equal -Wnon-virtual-dtor -Woverloaded-virtual)
 
     # No build path reaches the binary, so that two checkouts in different
-    # folders build the same bytes.
-    trapezoid_report_probe(compile prefix_map
-        "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
-    list(APPEND compile_flags ${prefix_map})
+    # folders build the same bytes. The probe takes a path of its own: a
+    # folder's path may hold a space, which the probe's command line would
+    # split (the build's own passes it whole).
+    trapezoid_report_probe(compile prefix_map -ffile-prefix-map=/probe/=)
+    if(prefix_map)
+        list(APPEND compile_flags
+            "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+    endif()
 
     # _FORTIFY_SOURCE at the highest level that the compiler and C library
     # give without a warning, and only where the C library says that it

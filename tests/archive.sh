@@ -8,6 +8,7 @@
 # from the project's version.
 . "$(dirname "$0")/lib.sh"
 
+require jq
 name=$(basename "$binary")
 installed_files >"$work/want-files"
 if [ "$(binary_format)" = pe ]; then
@@ -53,6 +54,22 @@ if [ "$(binary_format)" = pe ]; then
     done
     grep -A1 -x ProductVersion "$work/resource" | grep -qx "${TRAPEZOID_REPORT_VERSION:?}" ||
         fail "the resource's ProductVersion is not the project's version, $TRAPEZOID_REPORT_VERSION"
+    # The README for Windows: every line ends in CR LF, as Notepad shows
+    # them, and each size in bytes that it gives is the report's on
+    # Windows, CR LF and all.
+    readme=$work/unpacked/$top/README.txt
+    if [ -s "$readme" ] && ! grep -qv $'\r$' "$readme"; then
+        pass "README.txt's lines end in CR LF"
+    else
+        fail "README.txt has lines that do not end in CR LF"
+    fi
+    size=$(wc -c <"$(expected report.txt)")
+    sizes=$(grep -oE '[0-9]+ bytes' "$readme" | sort -u | tr '\n' ' ')
+    if [ "$sizes" = "$size bytes " ]; then
+        pass "README.txt gives the report's size on Windows, $size bytes"
+    else
+        fail "README.txt gives the sizes ${sizes:-none}, where the report is $size bytes on Windows"
+    fi
 fi
 check_entries "$archive"
 check_checksum "$archive"

@@ -7,7 +7,7 @@
 # materials is true to it, and lintian reports nothing above info.
 . "$(dirname "$0")/lib.sh"
 
-require dpkg-deb lintian
+require dpkg-deb lintian jq
 deb=$(packaged .deb) || exit 1
 check_named "$deb"
 name=$(basename "$deb")

@@ -123,6 +123,41 @@ for document in "$readme" "$manual" "$TRAPEZOID_REPORT_SOURCE_DIR/packaging/wind
     fi
 done
 
+# The figures of the README's Method and Accuracy sections, N × 10⁻K, as
+# bc works them out from the rule: the chord's greatest height over a
+# strip, h²/8; the first and the last strip's share of T − E; the error
+# term's leading part; its next term, h⁴/720 · (1 − e^(−1)). Each is one
+# of those, to the digits it shows; and h/2 is 1/128 in full.
+derived=$(bc -l <<'BC'
+scale = 40; h = 1 / 64
+h^2 / 8
+h / 2 * (1 + e(-h)) - (1 - e(-h))
+h / 2 * (e(-63 * h) + e(-1)) - (e(-63 * h) - e(-1))
+(1 - e(-1)) * h^2 / 12
+(1 - e(-1)) * h^4 / 720
+BC
+)
+sed -n '/^## Method/,/^## Platforms/p' "$readme" >"$work/method"
+bad=""
+while read -r mantissa exponent; do
+    decimals=${mantissa#*.}
+    [ "$decimals" != "$mantissa" ] || decimals=""
+    found=""
+    for value in $derived; do
+        shown=$(LC_ALL=C printf '%.*f' "${#decimals}" "$(echo "$value * 10^$exponent" | bc -l)")
+        [ "$shown" != "$mantissa" ] || found=yes
+    done
+    [ -n "$found" ] || bad+="$mantissa × 10^-$exponent; "
+done < <(grep -oE '[0-9.]+ × 10⁻[⁰¹²³⁴⁵⁶⁷⁸⁹]+' "$work/method" | sed 'y/⁰¹²³⁴⁵⁶⁷⁸⁹/0123456789/; s/ × 10⁻/ /')
+half=$(echo 'scale = 7; 1 / 128' | bc)
+grep -qF "h/2 = 1/128 = 0${half}" "$work/method" || bad+="h/2 is not 0$half; "
+count=$(grep -cE '[0-9.]+ × 10⁻' "$work/method")
+if [ -z "$bad" ] && [ "$count" -ge 4 ]; then
+    pass "README.md's Method and Accuracy figures are those that bc works out from the rule"
+else
+    fail "README.md's Method and Accuracy figures that bc does not give: ${bad:-none, but only $count read}"
+fi
+
 # The release date: the manual's .Dd and the README's words.
 epoch=${TRAPEZOID_REPORT_RELEASE_EPOCH:?}
 dd=$(sed -n 's/^\.Dd //p' "$manual")
@@ -176,7 +211,7 @@ for document in "$readme" "$hacking"; do
     for preset in $(grep -oE '`[a-z0-9_-]+` (workflow|preset)' "$document" | cut -d '`' -f 2 | sort -u); do
         grep -qx -- "$preset" "$work/all-presets" || bad+="preset $preset; "
     done
-    for folder in $(grep -oE 'build/[a-z0-9_-]+/' "$document" | cut -d / -f 2 | sort -u); do
+    for folder in $(grep -oE '(^|[ `(])build/[a-z0-9_-]+([/ `)]|$)' "$document" | sed -E 's|.*build/||; s|[/ `)]$||' | sort -u); do
         grep -qx -- "$folder" "$work/configures" ||
             grep -qF "/build/$folder\"" "$TRAPEZOID_REPORT_SOURCE_DIR"/cmake/presets/bases.json || bad+="build/$folder/; "
     done

@@ -18,6 +18,28 @@ lacks() {
     [[ "|${TRAPEZOID_REPORT_LACKS:-}|" == *"|$1"* ]]
 }
 
+# compile_line FEATURE FLAG: the program's compile command, as
+# compile_commands.json records it, holds FLAG, unless configure named
+# FEATURE among what the toolchain lacks. (A dropped flag may leave the
+# object as it was, as where the code has nothing for it to guard: the
+# compile line is where it shows.)
+commands=${TRAPEZOID_REPORT_BUILD_DIR:?}/compile_commands.json
+compile_line() {
+    if lacks "$1"; then
+        echo "skip $2 on the compile line: configure found that this toolchain lacks $1"
+    elif [ ! -f "$commands" ]; then
+        echo "skip $2 on the compile line: this build writes no compile_commands.json (CMAKE_EXPORT_COMPILE_COMMANDS)"
+    else
+        require jq
+        if jq -r '.[] | select(.file | endswith("/trapezoid_report.cpp")) | .command // (.arguments | join(" "))' \
+            "$commands" | grep -q -- " $2\( \|\$\)"; then
+            pass "$2 is on the compile line"
+        else
+            fail "$2 is not on the compile line of the program"
+        fi
+    fi
+}
+
 # feature NAME PATTERN [FILE]: the dump (or FILE) matches PATTERN.
 feature() {
     if grep -Eq "$2" "${3:-$work/dump}"; then pass "$1"; else fail "$1"; fi
@@ -33,6 +55,7 @@ pe)
     feature "DEP (NX_COMPAT)" '^[[:space:]]+NX_COMPAT$'
     "$objdump" -d --disassemble=main "$binary" >"$work/main"
     feature "main keeps a stack canary" '[< ]__stack_chk_(fail|guard)' "$work/main"
+    compile_line "stack protector" -fstack-protector-strong
     ;;
 elf)
     readelf=${TRAPEZOID_REPORT_READELF:-readelf}
@@ -75,6 +98,9 @@ elf)
         fi
     fi
     feature "stack not executable" '^ +GNU_STACK +(0x[0-9a-f]+ +){5}RW '
+    compile_line "position-independent executables" -fPIE
+    compile_line "stack protector" -fstack-protector-strong
+    compile_line "stack clash protection" -fstack-clash-protection
     # In a dynamic binary the stack protector and the checked printf are
     # imported symbols, called from the program's own code only. In a
     # static one the C library's code calls them too, so look at main's
@@ -88,7 +114,6 @@ elf)
         cp "$work/main" "$work/calls"
     fi
     feature "main keeps a stack canary" '[< ]__stack_chk_fail(_local)?(@|>|$)' "$work/calls"
-    commands=${TRAPEZOID_REPORT_BUILD_DIR:?}/compile_commands.json
     levels=$(grep -o 'D_FORTIFY_SOURCE=[0-9]' "$commands" 2>/dev/null | sort -u | cut -d= -f2 | tr '\n' ' ')
     if lacks _FORTIFY_SOURCE; then
         # As musl: the C library would ignore it.
@@ -121,13 +146,20 @@ elf)
 
     # Control-flow marking: configure names what the toolchain lacks, and
     # only that is skipped.
+    # On aarch64, -mbranch-protection=standard signs the return address
+    # (paciasp, which is also a BTI landing pad); a weaker protection, as
+    # bti alone, begins main otherwise.
     case $("$readelf" -h "$binary" | sed -n 's/^ *Machine: *//p') in
-    *X86-64*) protection="control-flow protection" note="x86 feature: IBT, SHSTK" ;;
-    AArch64) protection="branch protection" note="AArch64 feature: BTI, PAC" ;;
+    *X86-64*) protection="control-flow protection" note="x86 feature: IBT, SHSTK" pad=endbr64 ;;
+    AArch64) protection="branch protection" note="AArch64 feature: BTI, PAC" pad=paciasp ;;
     *) protection="" ;;
     esac
     marks=${note#*: }
     marks="${marks/, / and } marking of ${TRAPEZOID_REPORT_LINKAGE:-dynamic}ally linked programs"
+    case $protection in
+    control-flow*) compile_line "$protection" -fcf-protection=full ;;
+    branch*) compile_line "$protection" -mbranch-protection=standard ;;
+    esac
     if [ -z "$protection" ]; then
         echo "skip control-flow marking: none is known for this processor"
     elif lacks "$protection"; then
@@ -136,7 +168,7 @@ elf)
         # The first instruction of main: the last tab-separated field of the
         # first line after the label (GNU and LLVM objdump alike).
         first=$(awk -F '\t' 'label && /:/ { print $NF; exit } /<main>:$/ { label = 1 }' "$work/main")
-        if [[ $first =~ ^[[:space:]]*(endbr64|paciasp|bti) ]]; then
+        if [[ $first =~ ^[[:space:]]*$pad ]]; then
             pass "main begins at a landing pad ($first)"
         else
             fail "main begins at a landing pad: '$first', in:"

@@ -263,10 +263,16 @@ bom_property() {
 
 # licence_in_copyright EXPRESSION FILE: each licence that the SPDX
 # EXPRESSION names is one that the Debian copyright FILE grants, in its
-# own words; a licence without such words here is not granted.
+# own words; a licence without such words here is not granted. And the
+# expression is whole: where the file grants the GPL 3 with the GCC
+# Runtime Library Exception, it names the two together.
 licence_in_copyright() {
     local text id
     text=$(tr -s ' \n\t' '   ' <"$2")
+    if [[ $text == *"version 3.1 of the GCC Runtime Library Exception"* &&
+        " $1 " != *" GPL-3.0-or-later WITH GCC-exception-3.1 "* ]]; then
+        return 1
+    fi
     for id in $(sed -E 's/\(|\)//g; s/ (AND|OR|WITH) / /g' <<<"$1"); do
         case $id in
         LGPL-2.1-or-later) [[ $text == *"GNU Lesser General Public License"*"version 2.1 of the License, or (at your option) any later version"* ]] ;;

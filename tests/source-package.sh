@@ -129,6 +129,33 @@ else
 fi
 cp -a "$work/README.md" "$clone/README.md"
 
+# Unpacked, the source package is no git checkout: configure says so,
+# where the user reads it, and that its packages will name no commit.
+mkdir "$work/unpacked"
+tar -xzf "$first" -C "$work/unpacked"
+if "${TRAPEZOID_REPORT_CMAKE:?}" -S "$work/unpacked/$top" -B "$work/unpacked/build" >"$work/configure.log" 2>&1 &&
+    grep -q 'trapezoid_report: the sources are no git checkout of their own: the packages will name no commit' "$work/configure.log"; then
+    pass "configured from the unpacked source package, it says that the sources are no git checkout"
+else
+    fail "configured from the unpacked source package, it does not say that the sources are no git checkout:"
+    tail -n 20 "$work/configure.log" | sed 's/^/    /'
+fi
+
+# A tool that it needs is missing: it says which, and how to get it, and
+# exits 77, which CTest reports as a skip (but for CI).
+mkdir "$work/no-jq"
+for tool in /usr/bin/* /bin/*; do
+    [ "${tool##*/}" = jq ] || [ -e "$work/no-jq/${tool##*/}" ] || ln -s "$tool" "$work/no-jq/"
+done
+(cd "$work" && PATH=$work/no-jq bash "$clone/packaging/make-packages.sh" "$work/packaging.conf") >"$work/no-jq.log" 2>&1
+status=$?
+if [ "$status" = 77 ] && grep -qx 'make-packages: jq is missing (Debian: apt-get install jq)' "$work/no-jq.log"; then
+    pass "without jq: status 77, and it says what is missing and how to get it"
+else
+    fail "without jq: status $status:"
+    sed 's/^/    /' "$work/no-jq.log"
+fi
+
 (umask 027 && source_package "$work/second" TZ=JST-9)
 if cmp -s "$first" "$work/second/$(basename "$first")"; then
     pass "made again nine hours east of UTC under umask 027: the same bytes"
