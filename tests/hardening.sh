@@ -82,7 +82,7 @@ elf)
             [ "$path" = "$file" ] || continue
             base=${base:-$start}
             if ((start <= base + relro && base + relro < end)); then perms=$mode; fi
-        done < <(grep -E '^ +0x[0-9a-f]+ +0x' "$work/mappings")
+        done < <(grep -E '^ *0x[0-9a-f]+ +0x' "$work/mappings")
         if lacks "RELRO in force"; then
             if [ "$perms" = rw-p ]; then
                 pass "RELRO not in force, as configure says: the page at GNU_RELRO is $perms at run time"
