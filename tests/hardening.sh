@@ -67,22 +67,25 @@ elf)
     feature "bound at start-up (BIND_NOW)" '\(FLAGS\) +BIND_NOW'
     # RELRO is in force only if the loader (or a static program's own
     # start-up) makes those pages read-only: read the permissions of the
-    # page that holds the segment's start, in the kernel's map of the
-    # program stopped at its exit, where the program runs natively.
+    # page that holds the segment's start in the kernel's map of the
+    # program (/proc/PID/maps), stopped by gdb at its exit, where the
+    # program runs natively.
     if [ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ]; then
         require gdb
         relro=$(awk '$1 == "GNU_RELRO" { print $3 }' "$work/dump")
         relro=${relro:-0}
-        gdb -nx -batch -ex 'catch syscall exit_group' -ex 'run >/dev/null' -ex 'info proc mappings' \
+        gdb -nx -batch -ex 'catch syscall exit_group' -ex 'run >/dev/null' \
+            -ex 'python print("maps:\n" + open("/proc/%d/maps" % gdb.selected_inferior().pid).read())' \
             --args "$binary" </dev/null >"$work/mappings" 2>&1
-        grep -q '^Mapped address spaces' "$work/mappings" ||
+        grep -q '^maps:$' "$work/mappings" ||
             missing "a debugger that may trace the program" "gdb could not run it (is ptrace denied here?): $(tail -n 1 "$work/mappings")"
         file=$(realpath "$binary") base="" perms=""
-        while read -r start end _ _ mode path; do
+        while read -r range mode _ _ _ path; do
             [ "$path" = "$file" ] || continue
+            start=$((16#${range%-*})) end=$((16#${range#*-}))
             base=${base:-$start}
             if ((start <= base + relro && base + relro < end)); then perms=$mode; fi
-        done < <(grep -E '^ *0x[0-9a-f]+ +0x' "$work/mappings")
+        done < <(sed -n '/^maps:$/,$p' "$work/mappings")
         if lacks "RELRO in force"; then
             if [ "$perms" = rw-p ]; then
                 pass "RELRO not in force, as configure says: the page at GNU_RELRO is $perms at run time"
