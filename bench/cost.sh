@@ -63,12 +63,13 @@ instructions() {
 peak_kib() {
     (cd / && "${fixed[@]}" /usr/bin/time -f %M "$1" 2>&1 >/dev/null)
 }
-# seconds PROGRAM: the time of $runs runs of PROGRAM from a shell loop, on
-# one core.
+# seconds PROGRAM: the time of $runs runs of PROGRAM from a loop of the
+# POSIX shell (dash, on Debian, whose fork costs less than bash's), on one
+# core.
 seconds() {
-    (cd / && "${fixed[@]}" taskset -c 0 bash -c '
-        start=$(date +%s%N)
-        for ((i = 0; i < $2; i++)); do "$1" >/dev/null; done
+    (cd / && "${fixed[@]}" taskset -c 0 sh -c '
+        start=$(date +%s%N) i=0
+        while [ "$i" -lt "$2" ]; do "$1" >/dev/null; i=$((i + 1)); done
         echo $((($(date +%s%N) - start) / 1000000))' - "$1" "$runs")
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] / 1000 }'; }

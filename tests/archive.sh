@@ -102,8 +102,15 @@ else
     fail "$(basename "$archive").cdx.json names the libraries $(echo $got), where the link map shows $(echo $want)"
 fi
 # The static Linux program is musl's: it takes nothing from glibc (libc6's
-# packages), nor from the C++ library, which is built for glibc.
+# packages), nor from the C++ library, which is built for glibc; and so it
+# is small, 100 KiB at the most (glibc's static programs are some 700).
 if [[ $archive == *.tar.gz ]]; then
+    size=$(wc -c <"$packaged_binary")
+    if [ "$size" -le 102400 ]; then
+        pass "the packaged program is $size bytes, at most 100 KiB"
+    else
+        fail "the packaged program is $size bytes, over 100 KiB"
+    fi
     foreign=$(grep -E '^(libc6|libstdc\+\+)' <<<"$want" | tr '\n' ' ')
     if [ -s "$work/linked" ] && [ -z "$foreign" ]; then
         pass "the program takes nothing from glibc or libstdc++"
