@@ -158,6 +158,24 @@ if [ -f "$work/crlf" ] && [ ! -s "$work/crlf" ]; then
 else
     fail "with core.autocrlf set for the caller, the sources are checked out with CR: $(head -n 3 "$work/crlf" 2>/dev/null | tr '\n' ' ')"
 fi
+# The source package alone: its bill of materials names git and gzip, and
+# its preset, package, needs dpkg-dev beside them to make it.
+source_package=$(packaged -Source.tar.gz) || exit 1
+mkdir "$work/source"
+cp "$source_package" "$work/rebuilt/"
+jq '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "package"' \
+    "$source_package.cdx.json" | tee "$work/rebuilt/$(basename "$source_package").cdx.json" \
+    >"$work/source/$(basename "$source_package").cdx.json"
+cp "$source_package" "$work/source/"
+echo rebuild >"$work/mode"
+if PATH=$work/bin:$PATH "$source_dir/tools/verify-release" "$commit" "$work/source/$(basename "$source_package")" >"$work/out" 2>&1 &&
+    grep -q "^ok   $(basename "$source_package")" "$work/out" && grep -q '^--include=.*,dpkg-dev\(,\|$\)' "$work/mmdebstrap-args"; then
+    pass "the source package alone: its preset's root has dpkg-dev"
+else
+    fail "the source package alone:"
+    sed 's/^/    /' "$work/out" "$work/mmdebstrap-args"
+fi
+
 # A package named by a path relative to the caller's folder.
 cp "$work/case/$name" "$work/case/$name.cdx.json" "$work/rebuilt/"
 echo rebuild >"$work/mode"
