@@ -43,22 +43,8 @@ if(NOT trapezoid_report_packages)
     return()
 endif()
 
-# The packages take their commit and date from git (make-packages.sh):
-# where the sources are no git checkout of their own, as those of the
-# source package are not, say so now, where the user reads it.
-execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} -c safe.directory=${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
-    OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE no_checkout ERROR_QUIET)
-if(NOT no_checkout)
-    file(REAL_PATH "${git_top}" git_top)
-    file(REAL_PATH "${PROJECT_SOURCE_DIR}" sources_top)
-    if(NOT git_top STREQUAL sources_top)
-        set(no_checkout 1)
-    endif()
-endif()
-if(no_checkout)
-    message(STATUS "trapezoid_report: the sources are no git checkout of their own: "
-        "the packages will name no commit, and carry the release date")
-endif()
+set(trapezoid_report_sources ${PROJECT_SOURCE_DIR})
+include(${PROJECT_SOURCE_DIR}/cmake/checkout.cmake)
 
 # Where the packages go: the build tree, or the folder of a release that
 # the package presets share.

@@ -130,23 +130,22 @@ fi
 cp -a "$work/README.md" "$clone/README.md"
 
 # Unpacked, the source package is no git checkout: configure says so,
-# where the user reads it, and that its packages will name no commit.
+# where the user reads it, and that its packages will name no commit (by
+# the module that configure includes, run alone); a clone, it does not.
 mkdir "$work/unpacked"
 tar -xzf "$first" -C "$work/unpacked"
-if "${TRAPEZOID_REPORT_CMAKE:?}" -S "$work/unpacked/$top" -B "$work/unpacked/build" >"$work/configure.log" 2>&1 &&
-    grep -q 'trapezoid_report: the sources are no git checkout of their own: the packages will name no commit' "$work/configure.log"; then
-    pass "configured from the unpacked source package, it says that the sources are no git checkout"
+configure_note() { "${TRAPEZOID_REPORT_CMAKE:?}" -Dtrapezoid_report_sources="$1" -P "$1/cmake/checkout.cmake" 2>&1; }
+note='trapezoid_report: the sources are no git checkout of their own: the packages will name no commit'
+if configure_note "$work/unpacked/$top" | grep -qF "$note" && ! configure_note "$clone" | grep -qF "$note"; then
+    pass "configure says that the unpacked source package is no git checkout, and of a clone says nothing"
 else
-    fail "configured from the unpacked source package, it does not say that the sources are no git checkout:"
-    tail -n 20 "$work/configure.log" | sed 's/^/    /'
+    fail "configure does not say that the unpacked source package is no git checkout, or says it of a clone"
 fi
 
 # A tool that it needs is missing: it says which, and how to get it, and
 # exits 77, which CTest reports as a skip (but for CI).
 mkdir "$work/no-jq"
-for tool in /usr/bin/* /bin/*; do
-    [ "${tool##*/}" = jq ] || [ -e "$work/no-jq/${tool##*/}" ] || ln -s "$tool" "$work/no-jq/"
-done
+for tool in bash dpkg-query gzip tar git; do ln -s "$(command -v "$tool")" "$work/no-jq/"; done
 (cd "$work" && PATH=$work/no-jq bash "$clone/packaging/make-packages.sh" "$work/packaging.conf") >"$work/no-jq.log" 2>&1
 status=$?
 if [ "$status" = 77 ] && grep -qx 'make-packages: jq is missing (Debian: apt-get install jq)' "$work/no-jq.log"; then
