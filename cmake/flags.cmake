@@ -90,9 +90,13 @@ else()
     # folder's path may hold a space, which the probe's command line would
     # split (the build's own passes it whole).
     trapezoid_report_probe(compile prefix_map -ffile-prefix-map=/probe/=)
+    # Each folder itself (debug information's compilation folder) becomes
+    # ".", what lies in it a relative path; the compiler tries the last
+    # map first.
     if(prefix_map)
-        list(APPEND compile_flags
-            "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+        foreach(folder IN ITEMS ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+            list(APPEND compile_flags "-ffile-prefix-map=${folder}=." "-ffile-prefix-map=${folder}/=")
+        endforeach()
     endif()
 
     # _FORTIFY_SOURCE at the highest level that the compiler and C library

@@ -23,6 +23,10 @@ else()
     install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
+# The preset that configured this build (the presets set it), which a
+# rebuild of its packages configures again.
+set(TRAPEZOID_REPORT_PRESET "" CACHE STRING "The configure preset of this build")
+
 # The packages that this build makes: a static program's archive (.tar.gz,
 # or .zip for Windows); or, from the native build on Debian, linked
 # dynamically as Debian builds its programs, the .deb and the source
@@ -73,9 +77,6 @@ if(EXISTS /etc/os-release)
         set(distro_name sid)
     endif()
 endif()
-# The preset that configured this build, which a rebuild of its packages
-# configures again (the presets set it).
-set(TRAPEZOID_REPORT_PRESET "" CACHE STRING "The configure preset of this build")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/packaging-$<CONFIG>.conf CONTENT "source_dir=${PROJECT_SOURCE_DIR}
 build_dir=${PROJECT_BINARY_DIR}
 out_dir=${TRAPEZOID_REPORT_PACKAGE_DIR}

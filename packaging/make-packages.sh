@@ -24,13 +24,15 @@ source_dir=${conf[source_dir]} out=${conf[out_dir]} version=${conf[version]}
 
 # What each kind of package needs, beside coreutils: where one is missing,
 # nothing is made, and the status is 77, which the packages test reports
-# as a skip (and CI as a failure).
+# as a skip; under CI, 1.
 needs=(jq dpkg-query gzip tar)
 [[ " ${conf[packages]:-}" != *deb* ]] || needs+=(dpkg-deb dpkg-shlibdeps)
 [ "${conf[system]:-}" != Windows ] || needs+=(zip)
 for tool in "${needs[@]}"; do
     command -v "$tool" >/dev/null || {
         echo "make-packages: $tool is missing (Debian: apt-get install $(case $tool in dpkg-query | dpkg-deb) echo dpkg ;; dpkg-shlibdeps) echo dpkg-dev ;; *) echo "$tool" ;; esac))" >&2
+        # Under CI no skip passes, whatever the build was configured with.
+        [ -z "${CI:-}" ] || exit 1
         exit 77
     }
 done
@@ -68,15 +70,17 @@ export SOURCE_DATE_EPOCH
 
 # One folder, one release: where the folder holds packages of another
 # commit, they are removed first, each with its checksum and bill of
-# materials, and SHA256SUMS, so that the release is replaced whole. The
-# folder is made where it is gone.
+# materials, and SHA256SUMS, so that the release is replaced whole; files
+# of any other name stay. The folder is made where it is gone.
 mkdir -p "$out"
-for bom in "$out"/*.cdx.json; do
+ours=("$out"/trapezoid[-_]report[-_]*.cdx.json)
+for bom in "${ours[@]}"; do
     [ -e "$bom" ] || continue
-    of=$(jq -r '.formulation[0].properties[] | select(.name == "trapezoid_report:commit") | .value' "$bom")
+    of=$(jq -r '[.formulation[0].properties[]? | select(.name == "trapezoid_report:commit") | .value][0] // "none"' "$bom")
     if [ "$of" != "$commit" ]; then
         echo "make-packages: $out holds the packages of commit $of, not $commit: replacing them" >&2
-        for stale in "$out"/*.cdx.json; do
+        for stale in "${ours[@]}"; do
+            [ -e "$stale" ] || continue
             rm -f -- "${stale%.cdx.json}" "${stale%.cdx.json}.sha256" "$stale"
         done
         rm -f -- "$out/SHA256SUMS"
@@ -326,16 +330,22 @@ make_deb() {
 }
 
 # The source package: git's archive of the commit (the files it tracks,
-# with git's modes), or the tree as it is where there is no commit.
+# with git's modes); where there is no commit, the files that git tracks
+# as they are in the tree, with their changes; where there is no git
+# checkout, the tree as it is.
 make_source() {
     local top=trapezoid_report-$version-Source tools
     if [ "$commit" != none ]; then
         "${git[@]}" -c tar.umask=022 archive --format=tar --prefix="$top/" HEAD | gzip -9n >"$work/source"
         tools="$(tool git)"$'\n'"$(tool gzip)"
     else
-        mkdir "$work/tree"
-        cp -a "$source_dir" "$work/tree/$top"
-        rm -rf "$work/tree/$top/build" "$work/tree/$top/.git"
+        mkdir -p "$work/tree/$top"
+        if own_checkout; then
+            "${git[@]}" ls-files -z | tar -C "$source_dir" --null -T - -cf - | tar -C "$work/tree/$top" -xf -
+        else
+            cp -a "$source_dir/." "$work/tree/$top"
+            rm -rf "$work/tree/$top/build" "$work/tree/$top/.git"
+        fi
         normalise "$work/tree"
         targz "$work/tree" "$top" "$work/source"
         tools="$(tool tar)"$'\n'"$(tool gzip)"
@@ -360,7 +370,7 @@ for package in "${made[@]}"; do
     name=$(basename "$package")
     sha256sum "$name" >"$name.sha256"
 done
-for bom in *.cdx.json; do
+for bom in trapezoid[-_]report[-_]*.cdx.json; do
     printf '%s\n' "${bom%.cdx.json}" "$bom"
 done | sort -u | xargs sha256sum >SHA256SUMS.new
 mv SHA256SUMS.new SHA256SUMS

@@ -73,7 +73,6 @@ elf)
     if [ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ]; then
         require gdb
         relro=$(awk '$1 == "GNU_RELRO" { print $3 }' "$work/dump")
-        relro=${relro:-0}
         gdb -nx -batch -ex 'catch syscall exit_group' -ex 'run >/dev/null' \
             -ex 'python print("maps:\n" + open("/proc/%d/maps" % gdb.selected_inferior().pid).read())' \
             --args "$binary" </dev/null >"$work/mappings" 2>&1
@@ -81,7 +80,7 @@ elf)
             missing "a debugger that may trace the program" "gdb could not run it (is ptrace denied here?): $(tail -n 1 "$work/mappings")"
         file=$(realpath "$binary") base="" perms=""
         while read -r range mode _ _ _ path; do
-            [ "$path" = "$file" ] || continue
+            [ "$path" = "$file" ] && [ -n "$relro" ] || continue
             start=$((16#${range%-*})) end=$((16#${range#*-}))
             base=${base:-$start}
             if ((start <= base + relro && base + relro < end)); then perms=$mode; fi

@@ -325,13 +325,15 @@ check_bom() {
     else
         fail "$name.cdx.json: SOURCE_DATE_EPOCH $epoch and commit $commit, not the packages' $(package_epoch) and HEAD"
     fi
-    # The preset that built it is the one whose build folder this is.
-    local preset
+    # The preset that built it is the one whose build folder this is (the
+    # presets' binaryDir); a build that no preset configured names none.
+    local preset want=""
     preset=$(bom_property "$bom" preset)
-    if [ "$preset" = "$(basename "${TRAPEZOID_REPORT_BUILD_DIR:?}")" ]; then
-        pass "$name.cdx.json: built by the preset $preset"
+    [ -z "${TRAPEZOID_REPORT_PRESET:-}" ] || want=$(basename "${TRAPEZOID_REPORT_BUILD_DIR:?}")
+    if [ "$preset" = "$want" ]; then
+        pass "$name.cdx.json: built by the preset '$preset'"
     else
-        fail "$name.cdx.json names the preset '$preset', not that of the build folder $TRAPEZOID_REPORT_BUILD_DIR"
+        fail "$name.cdx.json names the preset '$preset', not '$want', the build folder's"
     fi
     local extra
     extra=$(jq -r '.formulation[0].components[].name' "$bom" |

@@ -87,15 +87,19 @@ fi
 
 # A folder that holds packages of another commit: they are replaced, each
 # with its checksum and bill of materials, and so is SHA256SUMS, which
-# then covers this commit's alone; what else is there stays.
+# then covers this commit's alone; what else is there stays, another
+# project's bill of materials too.
 mkdir -p "$work/mixed"
 jq '(.formulation[0].properties[] | select(.name == "trapezoid_report:commit") | .value) = "0000000000000000000000000000000000000000"' \
-    "$first.cdx.json" >"$work/mixed/other-1.0.0.tar.gz.cdx.json"
-touch "$work/mixed/other-1.0.0.tar.gz" "$work/mixed/other-1.0.0.tar.gz.sha256" "$work/mixed/notes.txt"
+    "$first.cdx.json" >"$work/mixed/trapezoid_report-0.9.0-Linux-x86_64.tar.gz.cdx.json"
+touch "$work/mixed/trapezoid_report-0.9.0-Linux-x86_64.tar.gz" "$work/mixed/trapezoid_report-0.9.0-Linux-x86_64.tar.gz.sha256" \
+    "$work/mixed/notes.txt"
+echo '{}' >"$work/mixed/another-project.cdx.json"
 echo "the other release's" >"$work/mixed/SHA256SUMS"
 source_package "$work/mixed"
 name=$(basename "$first")
-if [ "$(cd "$work/mixed" && ls | sort)" = "$(printf '%s\n' "$name" "$name.cdx.json" "$name.sha256" SHA256SUMS notes.txt | sort)" ] &&
+if [ "$(cd "$work/mixed" && ls | sort)" = "$(printf '%s\n' "$name" "$name.cdx.json" "$name.sha256" SHA256SUMS notes.txt \
+    another-project.cdx.json | sort)" ] &&
     [ "$(cut -c67- "$work/mixed/SHA256SUMS" | tr '\n' ' ')" = "$name $name.cdx.json " ] &&
     grep -q 'holds the packages of commit 0000000000000000000000000000000000000000, not' "$work/packaging.log"; then
     pass "the packages of another commit in the folder are replaced whole, and said to be"
@@ -115,12 +119,14 @@ else
 fi
 
 # A tracked file changed and not committed: the packages are of no commit,
-# the source package is the tree with the change, and the packaging warns.
+# the source package is the tracked files with the change (and none that
+# git does not track), and the packaging warns.
 cp -a "$clone/README.md" "$work/README.md"
 echo "an edit" >>"$clone/README.md"
 source_package "$work/dirty" TZ=UTC0
 if [ "$(bom_property "$package.cdx.json" commit)" = none ] &&
     tar -xOzf "$package" "$top/README.md" | tail -n 1 | grep -qx "an edit" &&
+    ! tar -tzf "$package" | grep -q 'untracked' &&
     grep -q 'warning: the sources have changes that are not committed' "$work/packaging.log"; then
     pass "a tree with a change not committed: packaged as no commit, with the change, and a warning"
 else

@@ -196,6 +196,16 @@ else
     fail "with --mirror, the root does not read $release, its updates and its security suite from the snapshot:"
     sed 's/^/    /' "$work/mmdebstrap-args"
 fi
+verify "a security archive's URL, then more" 2 "not a Debian security archive's URL" \
+    "--mirror http://deb.example.org/debian --security-mirror http://security.example.org/debian-security;id $commit"
+verify "an archive with a security archive of its own" 0 "^ok   $name" \
+    "--mirror http://deb.example.org/debian --security-mirror http://security.example.org/debian-security $commit" rebuild
+if grep -qx "deb http://security.example.org/debian-security $release-security main" "$work/mmdebstrap-args"; then
+    pass "--security-mirror names the security archive"
+else
+    fail "--security-mirror does not name the security archive:"
+    sed 's/^/    /' "$work/mmdebstrap-args"
+fi
 edit '(.components[] | select(.type == "library") | .licenses[0].expression) = "MIT"'
 verify "a genuine package whose bill of materials is forged" 1 "^FAIL $name: rebuilt on Debian .* it differs" "" rebuild
 edit .

@@ -8,8 +8,7 @@
 # library, and the program needs none. GCC's driver takes musl's start
 # files (rcrt1.o, crti.o, crtn.o), libc.a and libm.a from the -B folder,
 # ahead of glibc's. It still names libstdc++ on the link line, from which
-# the link takes nothing (the linked-libraries test reads the map to hold
-# that). Debian's musl-gcc.specs cannot do this: with -static-pie it makes
+# the link takes nothing (the archive test reads the map to hold that). Debian's musl-gcc.specs cannot do this: with -static-pie it makes
 # a program that needs musl's dynamic loader.
 set(musl_include /usr/include/${musl_triple})
 set(musl_lib /usr/lib/${musl_triple})
