@@ -149,17 +149,21 @@ else
 fi
 
 # A tool that it needs is missing: it says which, and how to get it, and
-# exits 77, which CTest reports as a skip (but for CI).
+# exits 77, which CTest reports as a skip; under CI, 1.
 mkdir "$work/no-jq"
 for tool in bash dpkg-query gzip tar git; do ln -s "$(command -v "$tool")" "$work/no-jq/"; done
-(cd "$work" && PATH=$work/no-jq bash "$clone/packaging/make-packages.sh" "$work/packaging.conf") >"$work/no-jq.log" 2>&1
-status=$?
-if [ "$status" = 77 ] && grep -qx 'make-packages: jq is missing (Debian: apt-get install jq)' "$work/no-jq.log"; then
-    pass "without jq: status 77, and it says what is missing and how to get it"
-else
-    fail "without jq: status $status:"
-    sed 's/^/    /' "$work/no-jq.log"
-fi
+for ci in "" true; do
+    (cd "$work" && CI=$ci PATH=$work/no-jq bash "$clone/packaging/make-packages.sh" "$work/packaging.conf") >"$work/no-jq.log" 2>&1
+    status=$?
+    want=77
+    [ -z "$ci" ] || want=1
+    if [ "$status" = "$want" ] && grep -qx 'make-packages: jq is missing (Debian: apt-get install jq)' "$work/no-jq.log"; then
+        pass "without jq, CI='$ci': status $want, and it says what is missing and how to get it"
+    else
+        fail "without jq, CI='$ci': status $status, not $want:"
+        sed 's/^/    /' "$work/no-jq.log"
+    fi
+done
 
 (umask 027 && source_package "$work/second" TZ=JST-9)
 if cmp -s "$first" "$work/second/$(basename "$first")"; then
