@@ -80,7 +80,6 @@ for bom in "${ours[@]}"; do
     if [ "$of" != "$commit" ]; then
         echo "make-packages: $out holds the packages of commit $of, not $commit: replacing them" >&2
         for stale in "${ours[@]}"; do
-            [ -e "$stale" ] || continue
             rm -f -- "${stale%.cdx.json}" "${stale%.cdx.json}.sha256" "$stale"
         done
         rm -f -- "$out/SHA256SUMS"
