@@ -2,14 +2,17 @@
 # the project is set here, but for what links the static programs against
 # musl, which is their toolchain files' (cmake/toolchains/linux-musl.cmake).
 #
-# Every flag is probed, and used only where the compiler or linker accepts
-# it. The probes run with warnings as errors, so that a flag the compiler
-# merely ignores ("argument unused during compilation") counts as refused.
-# Where a flag's form differs (MSVC's /W4, MinGW's PE linker, Apple's ld64)
-# the branch is on the toolchain.
-# A hardening feature that this toolchain lacks is named at configure time.
-
-option(TRAPEZOID_REPORT_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+# What every supported compiler takes (GCC 10, Clang 13 and later; MSVC) is
+# set; what varies between toolchains (hardening, the linker's options) is
+# probed, and used only where the compiler or linker accepts it. The
+# probes run with warnings as errors, so that a flag the compiler merely
+# ignores ("argument unused during compilation") counts as refused. Where
+# a flag's form differs (MSVC's /W4, MinGW's PE linker, Apple's ld64) the
+# branch is on the toolchain. The presets turn warnings into errors
+# (CMAKE_COMPILE_WARNING_AS_ERROR).
+#
+# A hardening feature that this toolchain lacks is named at configure
+# time, by an identifier, and kept in the build record as "lacks".
 # dynamic, as Debian builds its programs; a static build's toolchain file
 # (cmake/toolchains/*-linux-musl.cmake) sets static, and links so itself.
 if(NOT DEFINED TRAPEZOID_REPORT_LINKAGE)
@@ -19,6 +22,7 @@ set(TRAPEZOID_REPORT_SANITIZERS "" CACHE STRING
     "Sanitizers to build with, as for -fsanitize= (e.g. address,undefined)")
 
 include(CheckCXXCompilerFlag)
+include(CheckPIESupported)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 
@@ -53,8 +57,9 @@ function(trapezoid_report_probe kind out)
     set(${out} "${accepted}" PARENT_SCOPE)
 endfunction()
 
-# Hardening features, each with the flags that give it; a feature whose
-# flags are all refused is named among what the toolchain lacks.
+# Hardening features, each with its identifier and the flags that give
+# it; a feature whose flags are all refused is named among what the
+# toolchain lacks.
 set(trapezoid_report_lacks "")
 macro(trapezoid_report_hardening_feature kind name)
     trapezoid_report_probe(${kind} feature_flags ${ARGN})
@@ -76,28 +81,21 @@ set(link_flags "")
 if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
     # MSVC and clang-cl. The linker's defaults give ASLR (with high entropy)
     # and DEP; /guard:cf adds control-flow guard.
-    trapezoid_report_probe(compile compile_flags /W4 /permissive-)
-    trapezoid_report_hardening_feature(compile "control-flow guard (/guard:cf)" /guard:cf)
-    trapezoid_report_hardening_feature(link "control-flow guard (/guard:cf)" LINKER:/guard:cf)
+    set(compile_flags /W4 /permissive-)
+    trapezoid_report_hardening_feature(compile control-flow-guard /guard:cf)
+    trapezoid_report_hardening_feature(link control-flow-guard LINKER:/guard:cf)
 else()
-    trapezoid_report_probe(compile compile_flags
+    set(compile_flags
         -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
         -Wdouble-promotion -Wold-style-cast -Wcast-qual -Wformat=2 -Wundef
         -Wfloat-equal -Wnon-virtual-dtor -Woverloaded-virtual)
-
     # No build path reaches the binary, so that two checkouts in different
-    # folders build the same bytes. The probe takes a path of its own: a
-    # folder's path may hold a space, which the probe's command line would
-    # split (the build's own passes it whole).
-    trapezoid_report_probe(compile prefix_map -ffile-prefix-map=/probe/=)
-    # Each folder itself (debug information's compilation folder) becomes
-    # ".", what lies in it a relative path; the compiler tries the last
-    # map first.
-    if(prefix_map)
-        foreach(folder IN ITEMS ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
-            list(APPEND compile_flags "-ffile-prefix-map=${folder}=." "-ffile-prefix-map=${folder}/=")
-        endforeach()
-    endif()
+    # folders build the same bytes: each folder itself (debug information's
+    # compilation folder) becomes ".", what lies in it a relative path; the
+    # compiler tries the last map first.
+    foreach(folder IN ITEMS ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+        list(APPEND compile_flags "-ffile-prefix-map=${folder}=." "-ffile-prefix-map=${folder}/=")
+    endforeach()
 
     # _FORTIFY_SOURCE at the highest level that the compiler and C library
     # give without a warning, and only where the C library says that it
@@ -107,7 +105,7 @@ else()
     # __builtin_dynamic_object_size, and glibc 2.34 or later; glibc warns
     # ("treated like 2") where it cannot have it. The headers check the
     # level only with the optimiser on, so the probe compiles at -O2.
-    set(fortify "")
+    set(trapezoid_report_fortify_level "")
     foreach(level IN ITEMS 3 2)
         set(CMAKE_REQUIRED_FLAGS
             "${werror} -O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level}")
@@ -120,57 +118,54 @@ int main() { return puts(\"1\") < 0; }" trapezoid_report_fortify_${level})
         unset(CMAKE_REQUIRED_FLAGS)
         unset(CMAKE_REQUIRED_QUIET)
         if(trapezoid_report_fortify_${level})
-            set(fortify -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level})
+            set(trapezoid_report_fortify_level ${level})
+            list(APPEND hardening_compile -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level})
             break()
         endif()
     endforeach()
-    if(fortify)
-        list(APPEND hardening_compile ${fortify})
-    else()
-        list(APPEND trapezoid_report_lacks "_FORTIFY_SOURCE")
+    if(NOT trapezoid_report_fortify_level)
+        list(APPEND trapezoid_report_lacks fortify-source)
     endif()
-    trapezoid_report_hardening_feature(compile "stack protector" -fstack-protector-strong)
+    trapezoid_report_hardening_feature(compile stack-protector -fstack-protector-strong)
 
     if(MINGW)
         # A stock Windows has no MinGW runtime DLLs: link them in statically
         # so that the .exe imports only KERNEL32 and the C runtime. No
         # timestamp in the PE header, so that a rebuild is bit for bit.
         trapezoid_report_probe(link link_flags -static LINKER:--no-insert-timestamp)
-        trapezoid_report_hardening_feature(link "ASLR (--dynamicbase)" LINKER:--dynamicbase)
-        trapezoid_report_hardening_feature(link "DEP (--nxcompat)" LINKER:--nxcompat)
-        trapezoid_report_hardening_feature(link "64-bit ASLR (--high-entropy-va)" LINKER:--high-entropy-va)
+        trapezoid_report_hardening_feature(link aslr LINKER:--dynamicbase)
+        trapezoid_report_hardening_feature(link dep LINKER:--nxcompat)
+        trapezoid_report_hardening_feature(link high-entropy-aslr LINKER:--high-entropy-va)
         # The canary's code lives in GCC's libssp, which the compiler
         # driver links only when it sees the flag on the link line too.
         if(-fstack-protector-strong IN_LIST hardening_compile)
             list(APPEND hardening_link -fstack-protector-strong)
         endif()
     else()
-        trapezoid_report_hardening_feature(compile "stack clash protection" -fstack-clash-protection)
+        trapezoid_report_hardening_feature(compile stack-clash-protection -fstack-clash-protection)
         if(trapezoid_report_processor MATCHES "^(x86_64|amd64|x64|i[3-6]86|x86)$")
-            trapezoid_report_hardening_feature(compile "control-flow protection (CET)" -fcf-protection=full)
+            trapezoid_report_hardening_feature(compile cf-protection -fcf-protection=full)
         elseif(trapezoid_report_processor MATCHES "^(aarch64|arm64)")
-            trapezoid_report_hardening_feature(compile "branch protection (PAC, BTI)" -mbranch-protection=standard)
+            trapezoid_report_hardening_feature(compile branch-protection -mbranch-protection=standard)
+        endif()
+        # Every build is position-independent, as CMake gives it
+        # (POSITION_INDEPENDENT_CODE, where check_pie_supported finds the
+        # linker able). A static build's toolchain file links with
+        # -static-pie, which the driver's -pie would turn back into a
+        # dynamic link: there CMake's link option is -static-pie too.
+        if(TRAPEZOID_REPORT_LINKAGE STREQUAL "static")
+            set(CMAKE_CXX_LINK_OPTIONS_PIE -static-pie)
+        endif()
+        check_pie_supported(LANGUAGES CXX)
+        if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED AND NOT APPLE)
+            list(APPEND trapezoid_report_lacks pie)
         endif()
         if(NOT APPLE)
-            # ELF: position-independent, a non-executable stack, and a GOT
-            # made read-only once bound at start-up. Apple's ld64 knows
-            # none of these options; its executables are PIE already.
-            # Every build is position-independent.
-            trapezoid_report_probe(compile pie_compile -fPIE)
-            if(NOT TRAPEZOID_REPORT_LINKAGE STREQUAL "static")
-                trapezoid_report_probe(link pie_link -pie)
-                if(NOT pie_link)
-                    set(pie_compile "")
-                endif()
-                list(APPEND link_flags ${pie_link})
-            endif()
-            if(NOT pie_compile)
-                list(APPEND trapezoid_report_lacks "position-independent executables")
-            endif()
-            list(APPEND compile_flags ${pie_compile})
-            trapezoid_report_hardening_feature(link "non-executable stack" LINKER:-z,noexecstack)
-            trapezoid_report_hardening_feature(link "RELRO" LINKER:-z,relro)
-            trapezoid_report_hardening_feature(link "BIND_NOW" LINKER:-z,now)
+            # ELF: a non-executable stack, and a GOT made read-only once
+            # bound at start-up. Apple's ld64 knows none of these options.
+            trapezoid_report_hardening_feature(link noexecstack LINKER:-z,noexecstack)
+            trapezoid_report_hardening_feature(link relro LINKER:-z,relro)
+            trapezoid_report_hardening_feature(link bind-now LINKER:-z,now)
             # --as-needed keeps the C++ runtime, which the program never
             # calls into, out of the libraries loaded at start-up.
             trapezoid_report_probe(link as_needed LINKER:--as-needed)
@@ -199,8 +194,8 @@ if(cfi_note AND NOT DEFINED trapezoid_report_cfi_kept)
     file(WRITE ${probe_dir}/main.cpp "int main() { return 0; }\n")
     # The result is cached only as trapezoid_report_cfi_kept, below.
     try_compile(trapezoid_report_cfi_probe ${probe_dir}/build ${probe_dir}/main.cpp
-        COMPILE_DEFINITIONS ${compile_flags} ${hardening_compile}
-        LINK_OPTIONS ${link_flags} ${hardening_link}
+        COMPILE_DEFINITIONS ${compile_flags} ${hardening_compile} ${CMAKE_CXX_COMPILE_OPTIONS_PIE}
+        LINK_OPTIONS ${link_flags} ${hardening_link} ${CMAKE_CXX_LINK_OPTIONS_PIE}
         COPY_FILE ${probe_dir}/main.out)
     set(probe_built ${trapezoid_report_cfi_probe})
     unset(trapezoid_report_cfi_probe CACHE)
@@ -219,10 +214,7 @@ if(cfi_note AND NOT DEFINED trapezoid_report_cfi_kept)
         "Does a linked program keep its control-flow marking?")
 endif()
 if(cfi_note AND NOT trapezoid_report_cfi_kept)
-    string(REGEX REPLACE ".*: " "" marks "${cfi_note}")
-    string(REPLACE ", " " and " marks "${marks}")
-    list(APPEND trapezoid_report_lacks
-        "${marks} marking of ${TRAPEZOID_REPORT_LINKAGE}ally linked programs (an object linked in lacks it)")
+    list(APPEND trapezoid_report_lacks control-flow-marking)
 endif()
 
 # What the C library does not do at run time, which no flag can probe:
@@ -240,9 +232,10 @@ function(trapezoid_report_apply_flags)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET" "")
     set(target ${arg_TARGET})
     set(optimised ${trapezoid_report_optimised})
-    target_compile_options(${target} PRIVATE ${compile_flags}
-        $<$<BOOL:${TRAPEZOID_REPORT_WARNINGS_AS_ERRORS}>:${werror}>
-        "$<${optimised}:${hardening_compile}>")
+    target_compile_options(${target} PRIVATE ${compile_flags} "$<${optimised}:${hardening_compile}>")
+    if(NOT WIN32 AND CMAKE_CXX_LINK_PIE_SUPPORTED)
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
     target_link_options(${target} PRIVATE ${link_flags} "$<${optimised}:${hardening_link}>")
     if(map_link)
         target_link_options(${target} PRIVATE "LINKER:-Map=$<TARGET_FILE:${target}>.map")

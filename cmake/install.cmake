@@ -1,12 +1,20 @@
-# Install rules, and the target that makes the packages
-# (packaging/make-packages.sh, which says what each holds).
-#
-# Inside another project only the install rules apply; the packages are
-# that project's.
+# Install rules, and which packages a build makes, under which names:
+# packaging/make-packages.sh makes them, from what the build record
+# (cmake/record.cmake) says. Inside another project only the install
+# rules apply; the packages are that project's.
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(manual ${PROJECT_SOURCE_DIR}/src/trapezoid_report.1)
+
+# The package names, made here alone: everything else reads them from the
+# record.
+set(source_package trapezoid_report-${PROJECT_VERSION}-Source.tar.gz)
+if(WIN32)
+    set(archive_package trapezoid_report-${PROJECT_VERSION}-win64.zip)
+else()
+    set(archive_package trapezoid_report-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}.tar.gz)
+endif()
 
 if(WIN32)
     # Windows users unpack one folder and find everything in it, with a
@@ -23,23 +31,22 @@ else()
     install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# The preset that configured this build (the presets set it), which a
-# rebuild of its packages configures again.
-set(TRAPEZOID_REPORT_PRESET "" CACHE STRING "The configure preset of this build")
-
-# The packages that this build makes: a static program's archive (.tar.gz,
-# or .zip for Windows); or, from the native build on Debian, linked
-# dynamically as Debian builds its programs, the .deb and the source
-# package. A sanitizer build, whose program needs the sanitizer runtimes,
-# makes none, nor does any other.
+# The packages that a developer's build makes: a static program's archive
+# (.tar.gz, or .zip for Windows); or, from the native build on Debian,
+# linked dynamically as Debian builds its programs, the .deb and the
+# source package. A sanitizer build, whose program needs the sanitizer
+# runtimes, makes none, nor does any other.
 set(trapezoid_report_packages "")
-if(trapezoid_report_tests)
+if(TRAPEZOID_REPORT_DEVELOPER_MODE)
     if(WIN32 OR TRAPEZOID_REPORT_LINKAGE STREQUAL "static")
-        set(trapezoid_report_packages archive)
+        list(APPEND trapezoid_report_packages "archive=${archive_package}")
     elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT TRAPEZOID_REPORT_SANITIZERS)
+        execute_process(COMMAND dpkg --print-architecture
+            OUTPUT_VARIABLE deb_architecture OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
         find_program(TRAPEZOID_REPORT_DPKG_SHLIBDEPS dpkg-shlibdeps)
-        if(TRAPEZOID_REPORT_DPKG_SHLIBDEPS)
-            set(trapezoid_report_packages deb source)
+        if(deb_architecture AND TRAPEZOID_REPORT_DPKG_SHLIBDEPS)
+            list(APPEND trapezoid_report_packages
+                "deb=trapezoid-report_${PROJECT_VERSION}-1_${deb_architecture}.deb" "source=${source_package}")
         endif()
     endif()
 endif()
@@ -47,18 +54,10 @@ if(NOT trapezoid_report_packages)
     return()
 endif()
 
-set(trapezoid_report_sources ${PROJECT_SOURCE_DIR})
-include(${PROJECT_SOURCE_DIR}/cmake/checkout.cmake)
-
-# Where the packages go: the build tree, or the folder of a release that
-# the package presets share.
-set(TRAPEZOID_REPORT_PACKAGE_DIR ${PROJECT_BINARY_DIR} CACHE PATH "The folder that the packages go to")
-file(MAKE_DIRECTORY ${TRAPEZOID_REPORT_PACKAGE_DIR})
-
-# What make-packages.sh needs of this build, one KEY=VALUE a line.
 set(TRAPEZOID_REPORT_DEB_MAINTAINER
     "trapezoid_report authors <trapezoid-report@users.noreply.example.org>"
     CACHE STRING "The Maintainer field of the .deb")
+# The Debian release that the bills of materials name, from os-release.
 set(distro_version "")
 set(distro_name "")
 if(EXISTS /etc/os-release)
@@ -77,32 +76,15 @@ if(EXISTS /etc/os-release)
         set(distro_name sid)
     endif()
 endif()
-file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/packaging-$<CONFIG>.conf CONTENT "source_dir=${PROJECT_SOURCE_DIR}
-build_dir=${PROJECT_BINARY_DIR}
-out_dir=${TRAPEZOID_REPORT_PACKAGE_DIR}
-version=${PROJECT_VERSION}
-description=${PROJECT_DESCRIPTION}
-release_epoch=${TRAPEZOID_REPORT_RELEASE_EPOCH}
-build_type=$<CONFIG>
-system=${CMAKE_SYSTEM_NAME}
-processor=${CMAKE_SYSTEM_PROCESSOR}
-compiler=${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}
-cxx=${CMAKE_CXX_COMPILER}
-target_flag=$<$<BOOL:${CMAKE_CXX_COMPILER_TARGET}>:--target=${CMAKE_CXX_COMPILER_TARGET}>
-strip=${CMAKE_STRIP}
-rc=${CMAKE_RC_COMPILER}
-cmake=${CMAKE_COMMAND}
-cmake_version=${CMAKE_VERSION}
-distro_version=${distro_version}
-distro_name=${distro_name}
-program=$<TARGET_FILE:trapezoid_report>
-packages=${trapezoid_report_packages}
-preset=${TRAPEZOID_REPORT_PRESET}
-deb_maintainer=${TRAPEZOID_REPORT_DEB_MAINTAINER}
-")
+
+# The packages take their commit and date from git, at build time (the
+# record): where the sources are no git checkout of their own, as those
+# of the source package are not, this says so now, where the user reads it.
+execute_process(COMMAND ${CMAKE_COMMAND} -Dsources=${PROJECT_SOURCE_DIR} -Dnote=ON
+        -P ${PROJECT_SOURCE_DIR}/cmake/record.cmake)
+
 add_custom_target(trapezoid_report_packages
-    COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/make-packages.sh
-        ${PROJECT_BINARY_DIR}/packaging-$<CONFIG>.conf
+    COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/make-packages.sh ${PROJECT_BINARY_DIR}/record-$<CONFIG>.json
     COMMENT "Making the packages"
     VERBATIM)
-add_dependencies(trapezoid_report_packages trapezoid_report)
+add_dependencies(trapezoid_report_packages trapezoid_report trapezoid_report_record)

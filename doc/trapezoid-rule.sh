@@ -3,8 +3,8 @@
 #
 #   doc/trapezoid-rule.sh trapezoid-rule.svg build/release/trapezoid_report
 #
-# The program prints its samples to two decimals only, so the samples are
-# computed here again in 40-digit arithmetic with GNU bc, and the figure is
+# The program prints its samples to two decimals only, so the figure takes
+# the exact ones from tests/exact.bc, which the tests also read, and is
 # drawn only if they round to every number that the program printed: the
 # 65 samples, the interior sum S, and T and E to the last printed digit.
 # gnuplot draws, and computes nothing.
@@ -27,10 +27,10 @@ export LC_ALL=C
 # One printed number a line: 65 samples, S, T, E.
 { tr -d '\r' <"$work/report" | tr ' ' '\n'; echo; } >"$work/printed"
 
-# rounded(x, d), of tests/rounding.bc: x >= 0 rounded to d decimals, in
-# printf's fixed-point form. full(x): x to 20 decimals, for gnuplot.
-BC_LINE_LENGTH=0 bc -l "$script_dir/../tests/rounding.bc" >"$work/computed" <<'BC'
-scale = 40
+# tests/exact.bc's samples y[i], s, t, e, share(i) and rounded(x, d), x >= 0
+# rounded to d decimals in printf's fixed-point form; and full(x): x to 20
+# decimals, for gnuplot.
+BC_LINE_LENGTH=0 bc -l "$script_dir/../tests/exact.bc" >"$work/computed" <<'BC'
 define full(x) {
     auto s
     s = scale; scale = 20
@@ -41,29 +41,21 @@ define full(x) {
     scale = s
     return 0
 }
-h = 1 / 64
-for (i = 0; i <= 64; i++) {
-    y[i] = e(-i * h)
-    if (i >= 1 && i <= 63) s = s + y[i]
-}
-t = (2 * s + 1 + y[64]) * h / 2
-v = 1 - e(-1)
 /* The rounded numbers, as the program prints them. */
-for (i = 0; i <= 64; i++) { z = rounded(y[i], 2); print "\n" }
-z = rounded(s, 2); print "\n"; z = rounded(t, 10); print "\n"; z = rounded(v, 10); print "\n"
+for (i = 0; i <= n; i++) { z = rounded(y[i], 2); print "\n" }
+z = rounded(s, 2); print "\n"; z = rounded(t, 10); print "\n"; z = rounded(e, 10); print "\n"
 /* The samples: i, x_i, y_i. */
 print "#samples\n"
-for (i = 0; i <= 64; i++) { print i, " "; z = full(i * h); print " "; z = full(y[i]); print "\n" }
+for (i = 0; i <= n; i++) { print i, " "; z = full(i * h); print " "; z = full(y[i]); print "\n" }
 /* The curve, four points a strip. */
 print "#curve\n"
 for (j = 0; j <= 256; j++) { z = full(j / 256); print " "; z = full(e(-j / 256)); print "\n" }
-/* Each strip's share of T - E: the trapezoid's area less the exact area
-   under the curve, y_i - y_(i+1), since the integral of e^(-x) is -e^(-x);
-   and the error term's leading part, h^3/12 f''(x) = h^3/12 e^(-x) at the
-   strip's middle. Both in units of 1e-7. */
+/* Each strip's share of T - E, and the error term's leading part,
+   h^3/12 f''(x) = h^3/12 e^(-x) at the strip's middle. Both in units of
+   1e-7. */
 print "#shares\n"
-for (i = 0; i <= 63; i++) {
-    a = h / 2 * (y[i] + y[i + 1]) - (y[i] - y[i + 1])
+for (i = 0; i < n; i++) {
+    a = share(i)
     u = u + a
     print i, " "; z = full((i + 0.5) * h); print " "; z = full(a * 10^7); print " "
     z = full(h^3 / 12 * e(-(i + 0.5) * h) * 10^7); print "\n"

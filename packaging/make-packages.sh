@@ -1,10 +1,11 @@
 #!/bin/bash
-# make-packages.sh CONF [source]: makes the packages of one build (or its
-# source package alone), each with its checksum (PACKAGE.sha256) and bill
-# of materials (PACKAGE.cdx.json), and SHA256SUMS over what it made. CONF
-# is the build tree's packaging-CONFIG.conf, which cmake/install.cmake
-# writes, with the packages that the build makes; the target
-# trapezoid_report_packages runs this.
+# make-packages.sh RECORD: makes the packages of one build, each with its
+# checksum (PACKAGE.sha256) and bill of materials (PACKAGE.cdx.json), in
+# the build's own package folder, which it empties first. RECORD is the
+# build record, record-CONFIG.json (cmake/record.cmake), which names the
+# packages, the folder, the commit and the date; the target
+# trapezoid_report_packages runs this, and packaging/gather.sh gathers
+# the packages of several builds into one release.
 #
 #   .tar.gz   (static Linux, on musl) the installed files, the program stripped
 #   .zip      (Windows) the same in one folder
@@ -13,79 +14,48 @@
 #
 # Every package comes out the same bytes from every build of one commit,
 # by the usual recipes: modes set, owner 0, entries in name order, every
-# time SOURCE_DATE_EPOCH (the caller's, else the commit's, else the
-# release's), gzip -n, zip -X in UTC, dpkg-deb --root-owner-group.
+# time the record's date, gzip -n, zip -X in UTC, dpkg-deb --root-owner-group.
 set -Eeuo pipefail
 trap 'echo "make-packages: failed, at line $LINENO: $BASH_COMMAND" >&2' ERR
 export LC_ALL=C
-declare -A conf
-while IFS='=' read -r key value; do conf[$key]=$value; done <"$1"
-source_dir=${conf[source_dir]} out=${conf[out_dir]} version=${conf[version]}
+record=$1
 
 # What each kind of package needs, beside coreutils: where one is missing,
 # nothing is made, and the status is 77, which the packages test reports
 # as a skip; under CI, 1.
-needs=(jq dpkg-query gzip tar)
-[[ " ${conf[packages]:-}" != *deb* ]] || needs+=(dpkg-deb dpkg-shlibdeps)
-[ "${conf[system]:-}" != Windows ] || needs+=(zip)
+missing() {
+    echo "make-packages: $1 is missing (Debian: apt-get install $2)" >&2
+    # Under CI no skip passes, whatever the build was configured with.
+    [ -z "${CI:-}" ] || exit 1
+    exit 77
+}
+command -v jq >/dev/null || missing jq jq
+# field FILTER: what the record says, as jq's FILTER reads it.
+field() { jq -r "$1" "$record"; }
+needs=(dpkg-query gzip tar)
+[ "$(field '.packages.deb // empty')" = "" ] || needs+=(dpkg-deb dpkg-shlibdeps)
+[ "$(field .system)" != Windows ] || needs+=(zip)
 for tool in "${needs[@]}"; do
-    command -v "$tool" >/dev/null || {
-        echo "make-packages: $tool is missing (Debian: apt-get install $(case $tool in dpkg-query | dpkg-deb) echo dpkg ;; dpkg-shlibdeps) echo dpkg-dev ;; *) echo "$tool" ;; esac))" >&2
-        # Under CI no skip passes, whatever the build was configured with.
-        [ -z "${CI:-}" ] || exit 1
-        exit 77
-    }
+    command -v "$tool" >/dev/null || missing "$tool" "$(case $tool in dpkg-query | dpkg-deb) echo dpkg ;; dpkg-shlibdeps) echo dpkg-dev ;; *) echo "$tool" ;; esac)"
 done
 
+source_dir=$(field .source_dir) out=$(field .package_dir) version=$(field .version)
+commit=$(field .commit) tree=$(field .tree)
+SOURCE_DATE_EPOCH=$(field .date.epoch)
+export SOURCE_DATE_EPOCH
+case $tree in
+not-a-checkout) echo "trapezoid_report: the sources are no git checkout of their own: the packages name no commit, and carry the release date" >&2 ;;
+changed) echo "trapezoid_report: warning: the sources have changes that are not committed: the packages name no commit, and carry the release date" >&2 ;;
+esac
 # git as the commit has it, whatever the caller's own configuration says
 # (core.autocrlf would change the source package's bytes); safe.directory:
 # root may build a tree that another user owns.
 export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
 git=(git -C "$source_dir" -c "safe.directory=$source_dir" -c core.autocrlf=false)
-# own_checkout: the sources are the top of a git repository of their own,
-# not a folder inside some other one.
-own_checkout() {
-    local top
-    top=$("${git[@]}" rev-parse --show-toplevel 2>/dev/null) && [ "$(realpath "$top")" = "$(realpath "$source_dir")" ]
-}
-# The commit, where the tracked files are exactly a commit's: a tree with
-# changes that are not committed is packaged as what it is, a tree of no
-# commit. (Files that git does not track stay out of the source package.)
-commit=none
-if ! own_checkout; then
-    echo "trapezoid_report: the sources are no git checkout of their own: the packages name no commit, and carry the release date" >&2
-elif [ -n "$("${git[@]}" status --porcelain --untracked-files=no)" ]; then
-    echo "trapezoid_report: warning: the sources have changes that are not committed: the packages name no commit, and carry the release date" >&2
-else
-    commit=$("${git[@]}" rev-parse HEAD)
-fi
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    if [ "$commit" != none ]; then
-        SOURCE_DATE_EPOCH=$("${git[@]}" log -1 --format=%ct)
-    else
-        SOURCE_DATE_EPOCH=${conf[release_epoch]}
-    fi
-fi
-export SOURCE_DATE_EPOCH
 
-# One folder, one release: where the folder holds packages of another
-# commit, they are removed first, each with its checksum and bill of
-# materials, and SHA256SUMS, so that the release is replaced whole; files
-# of any other name stay. The folder is made where it is gone.
+# The folder is the build's own: what an earlier run left there goes.
+rm -rf -- "$out"
 mkdir -p "$out"
-ours=("$out"/trapezoid[-_]report[-_]*.cdx.json)
-for bom in "${ours[@]}"; do
-    [ -e "$bom" ] || continue
-    of=$(jq -r '[.formulation[0].properties[]? | select(.name == "trapezoid_report:commit") | .value][0] // "none"' "$bom")
-    if [ "$of" != "$commit" ]; then
-        echo "make-packages: $out holds the packages of commit $of, not $commit: replacing them" >&2
-        for stale in "${ours[@]}"; do
-            rm -f -- "${stale%.cdx.json}" "${stale%.cdx.json}.sha256" "$stale"
-        done
-        rm -f -- "$out/SHA256SUMS"
-        break
-    fi
-done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -108,7 +78,7 @@ tool() { owner "$(command -v "$1")"; }
 # the Debian package that holds it: "NAME VERSION ARCH FILE".
 linked() {
     { sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1"; sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } |
-        grep -v "^${conf[build_dir]}/" | sort -u | while read -r file; do echo "$(owner "$file") $file"; done
+        grep -v "^$(field .build_dir)/" | sort -u | while read -r file; do echo "$(owner "$file") $file"; done
 }
 
 # Each library's licence, as an SPDX expression, from its Debian package.
@@ -132,7 +102,7 @@ licence_of() {
 purl() {
     local name version arch
     read -r name version arch <<<"$1"
-    echo "pkg:deb/debian/${name//+/%2B}@${version//+/%2B}?arch=$arch&distro=debian-${conf[distro_version]}"
+    echo "pkg:deb/debian/${name//+/%2B}@${version//+/%2B}?arch=$arch&distro=debian-$(field .distro.version)"
 }
 
 # component TYPE REF-PREFIX "NAME VERSION ARCH": one component, as JSON.
@@ -162,9 +132,10 @@ bom() {
         --arg program "$program" --arg program_sum "$([ -z "$program" ] || sha256sum <"$program_file" | cut -d' ' -f1)" \
         --argjson libraries "$libraries" --argjson tools "$tools" \
         --arg commit "$commit" --arg epoch "$SOURCE_DATE_EPOCH" \
-        --arg release "debian ${conf[distro_version]:-} (${conf[distro_name]:-})" \
-        --arg build_type "${conf[build_type]:-}" --arg compiler "${conf[compiler]:-}" --arg preset "${conf[preset]:-}" \
-        --arg system "${conf[system]:-} ${conf[processor]:-}" --arg cmake "${conf[cmake_version]:-}" '
+        --arg release "debian $(field '.distro | "\(.version) (\(.name))"')" \
+        --arg build_type "$(field .build_type)" --arg compiler "$(field '.compiler | "\(.id) \(.version)"')" \
+        --arg preset "$(field .preset)" --arg system "$(field '"\(.system) \(.processor)"')" \
+        --arg cmake "$("$(field .tools.cmake)" --version | sed -n '1s/^cmake version //p')" '
     def mit: [ { license: { id: "MIT" } } ];
     {
       bomFormat: "CycloneDX", specVersion: "1.6", serialNumber: $serial, version: 1,
@@ -206,32 +177,31 @@ targz() {
 
 # The Debian packages of the tools that compiled and linked the program.
 compile_tools() {
-    local cxx=${conf[cxx]}
-    owner "${conf[cmake]}"
+    local cxx target
+    cxx=$(field .compiler.path) target=$(field .compiler.target)
+    owner "$(field .tools.cmake)"
     owner "$(command -v "$cxx")"
-    owner "$(command -v "$("$cxx" ${conf[target_flag]} -print-prog-name=ld)")"
-    owner "$(command -v "${conf[strip]}")"
-    [ -z "${conf[rc]}" ] || owner "$(command -v "${conf[rc]}")"
+    owner "$(command -v "$("$cxx" ${target:+"--target=$target"} -print-prog-name=ld)")"
+    owner "$(command -v "$(field .tools.strip)")"
+    [ -z "$(field .tools.rc)" ] || owner "$(command -v "$(field .tools.rc)")"
 }
 
 # The archive of the installed files: the static program, its manual,
 # README and LICENSE, and the notices of the code that the link put into it.
 make_archive() {
-    local top archive docs
-    if [ "${conf[system]}" = Windows ]; then
-        top=trapezoid_report-$version-win64 archive=$out/$top.zip docs=$top
-    else
-        top=trapezoid_report-$version-${conf[system]}-${conf[processor]} archive=$out/$top.tar.gz
-        docs=$top/share/doc/trapezoid_report
-    fi
+    local archive top docs
+    archive=$out/$(field .packages.archive)
+    top=$(basename "${archive%.zip}" .tar.gz)
+    docs=$top
+    [[ $archive == *.zip ]] || docs=$top/share/doc/trapezoid_report
     local stage=$work/archive-stage
     mkdir "$stage"
-    "${conf[cmake]}" --install "${conf[build_dir]}" --config "${conf[build_type]}" --prefix "$stage/$top" \
+    "$(field .tools.cmake)" --install "$(field .build_dir)" --config "$(field .build_type)" --prefix "$stage/$top" \
         --strip >/dev/null
     local program libraries notices=$stage/$docs/embedded-code listed=""
     program=$(cd "$stage" && find "$top" -type f \( -path '*/bin/trapezoid_report' -o -name trapezoid_report.exe \))
     local linked_files
-    linked_files=$(linked "${conf[program]}.map")
+    linked_files=$(linked "$(field .map)")
     libraries=$(cut -d' ' -f1-3 <<<"$linked_files" | sort -u)
     mkdir "$notices"
     local package package_version arch
@@ -256,11 +226,11 @@ or snapshot.debian.org). $(basename "$archive").cdx.json, the package's
 bill of materials, names them and the tools that built it.
 
 To rebuild the program: unpack this release's source package,
-trapezoid_report-$version-Source.tar.gz, and build it as its README says.
+$(field .source_package), and build it as its README says.
 NOTE
     normalise "$stage"
     local archive_tools
-    if [ "${conf[system]}" = Windows ]; then
+    if [[ $archive == *.zip ]]; then
         (cd "$stage" && find "$top" | sort | TZ=UTC0 zip -q -X -9 -@ "$work/archive.zip")
         mv "$work/archive.zip" "$work/archive"
         archive_tools=$(tool zip)
@@ -282,15 +252,15 @@ make_deb() {
     local doc=$deb/usr/share/doc/trapezoid-report
     arch=$(dpkg --print-architecture)
     mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$doc" "$deb/usr/share/lintian/overrides"
-    "${conf[strip]}" -o "$deb/usr/bin/trapezoid_report" "${conf[program]}"
+    "$(field .tools.strip)" -o "$deb/usr/bin/trapezoid_report" "$(field .program)"
     gzip -9nc "$source_dir/src/trapezoid_report.1" >"$deb/usr/share/man/man1/trapezoid_report.1.gz"
     # (Quoted replacements: a maintainer's name may hold & or /.)
     local changelog
     changelog=$(<"$source_dir/packaging/debian/changelog.in")
     changelog=${changelog//@VERSION@/"$version_1"}
     changelog=${changelog//@RELEASE@/"$version"}
-    changelog=${changelog//@MAINTAINER@/"${conf[deb_maintainer]}"}
-    changelog=${changelog//@DATE@/"$(date -u -R -d "@${conf[release_epoch]}")"}
+    changelog=${changelog//@MAINTAINER@/"$(field .maintainer)"}
+    changelog=${changelog//@DATE@/"$(date -u -R -d "@$(field .date.release)")"}
     printf '%s\n' "$changelog" | gzip -9n >"$doc/changelog.Debian.gz"
     cp "$source_dir/packaging/debian/copyright" "$doc/"
     cp "$source_dir/packaging/debian/lintian-overrides" "$deb/usr/share/lintian/overrides/trapezoid-report"
@@ -302,7 +272,7 @@ make_deb() {
         echo "Package: trapezoid-report"
         echo "Version: $version_1"
         echo "Architecture: $arch"
-        echo "Maintainer: ${conf[deb_maintainer]}"
+        echo "Maintainer: $(field .maintainer)"
         # As dpkg-gencontrol counts it: each file's size in KiB, rounded
         # up, and 1 for each folder.
         echo "Installed-Size: $(cd "$deb" && find . -path ./DEBIAN -prune -o -type f -printf '%s\n' -o -printf '1024\n' |
@@ -310,12 +280,13 @@ make_deb() {
         echo "Depends: $depends"
         echo "Section: math"
         echo "Priority: optional"
-        echo "Description: ${conf[description]}"
+        echo "Description: $(field .description)"
         sed 's/^/ /' "$source_dir/packaging/debian/description"
     } >"$deb/DEBIAN/control"
     (cd "$deb" && find usr -type f | sort | xargs md5sum) >"$deb/DEBIAN/md5sums"
     normalise "$deb"
-    local name=trapezoid-report_${version_1}_$arch.deb
+    local name
+    name=$(field .packages.deb)
     dpkg-deb --root-owner-group -Zxz --build "$deb" "$work/$name" >/dev/null
     mv "$work/$name" "$out/$name"
     # Its program links the C library dynamically: what it needs at run
@@ -333,13 +304,15 @@ make_deb() {
 # as they are in the tree, with their changes; where there is no git
 # checkout, the tree as it is.
 make_source() {
-    local top=trapezoid_report-$version-Source tools
+    local name top tools
+    name=$(field .packages.source)
+    top=${name%.tar.gz}
     if [ "$commit" != none ]; then
         "${git[@]}" -c tar.umask=022 archive --format=tar --prefix="$top/" HEAD | gzip -9n >"$work/source"
         tools="$(tool git)"$'\n'"$(tool gzip)"
     else
         mkdir -p "$work/tree/$top"
-        if own_checkout; then
+        if [ "$tree" = changed ]; then
             "${git[@]}" ls-files -z | tar -C "$source_dir" --null -T - -cf - | tar -C "$work/tree/$top" -xf -
         else
             cp -a "$source_dir/." "$work/tree/$top"
@@ -349,28 +322,16 @@ make_source() {
         targz "$work/tree" "$top" "$work/source"
         tools="$(tool tar)"$'\n'"$(tool gzip)"
     fi
-    mv "$work/source" "$out/$top.tar.gz"
-    bom "$out/$top.tar.gz" "" "" "" "$tools"
-    made+=("$out/$top.tar.gz")
+    mv "$work/source" "$out/$name"
+    bom "$out/$name" "" "" "" "$tools"
+    made+=("$out/$name")
 }
 
 made=()
-if [ "${2:-}" = source ]; then
-    make_source
-else
-    for kind in ${conf[packages]//;/ }; do "make_$kind"; done
-fi
-
-# Each package's checksum; and SHA256SUMS over every package of the folder
-# and its bill of materials, which must all be of this commit (the
-# package presets make a release's five packages in one folder).
+for kind in $(field '.packages | keys_unsorted[]'); do "make_$kind"; done
 cd "$out"
 for package in "${made[@]}"; do
     name=$(basename "$package")
     sha256sum "$name" >"$name.sha256"
 done
-for bom in trapezoid[-_]report[-_]*.cdx.json; do
-    printf '%s\n' "${bom%.cdx.json}" "$bom"
-done | sort -u | xargs sha256sum >SHA256SUMS.new
-mv SHA256SUMS.new SHA256SUMS
 printf 'made %s\n' "${made[@]}"

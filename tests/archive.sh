@@ -11,15 +11,21 @@
 require jq
 name=$(basename "$binary")
 installed_files >"$work/want-files"
+archive=$(packaged archive) || exit 1
+# Its name says what it holds: the Windows .zip, or the .tar.gz of the
+# program's processor, as readelf reads it.
 if [ "$(binary_format)" = pe ]; then
     suffix=-win64.zip
 else
-    suffix=-Linux-$("${TRAPEZOID_REPORT_READELF:-readelf}" -h "$binary" | grep -q AArch64 && echo aarch64 || echo x86_64).tar.gz
+    suffix=-Linux-$("$readelf" -h "$binary" | grep -q AArch64 && echo aarch64 || echo x86_64).tar.gz
 fi
-archive=$(packaged "$suffix") || exit 1
+if [[ $archive == *"$suffix" ]]; then
+    pass "$(basename "$archive") is named for what it holds, *$suffix"
+else
+    fail "$(basename "$archive") holds a program for *$suffix"
+fi
 top=$(basename "$archive" | sed 's/\.tar\.gz$//; s/\.zip$//')
 
-cmake=${TRAPEZOID_REPORT_CMAKE:?}
 "$cmake" -E tar tf "$archive" >"$work/members"
 if grep -qv "^$top/" "$work/members"; then
     fail "members outside $top/: $(grep -v "^$top/" "$work/members" | head -n 3 | tr '\n' ' ')"
@@ -37,7 +43,7 @@ else
     diff "$work/want-files" "$work/packaged" | sed 's/^/    /'
 fi
 
-require "${TRAPEZOID_REPORT_OBJDUMP:-objdump}" "${TRAPEZOID_REPORT_READELF:-readelf}" strings
+require "$objdump" "$readelf" strings
 packaged_binary=$work/unpacked/$top/$(grep -x "\(bin/\)\?$name" "$work/want-files")
 if stripped "$packaged_binary"; then
     pass "the packaged program is stripped"
@@ -52,8 +58,8 @@ if [ "$(binary_format)" = pe ]; then
         value=$(grep -A1 -x "$key" "$work/resource" | sed -n 2p)
         if [ -n "$value" ]; then pass "version resource: $key $value"; else fail "no $key in the version resource"; fi
     done
-    grep -A1 -x ProductVersion "$work/resource" | grep -qx "${TRAPEZOID_REPORT_VERSION:?}" ||
-        fail "the resource's ProductVersion is not the project's version, $TRAPEZOID_REPORT_VERSION"
+    grep -A1 -x ProductVersion "$work/resource" | grep -qx "$(record .version)" ||
+        fail "the resource's ProductVersion is not the project's version, $(record .version)"
     # The README for Windows: every line ends in CR LF, as Notepad shows
     # them, and each size in bytes that it gives is the report's on
     # Windows, CR LF and all.
@@ -73,7 +79,6 @@ if [ "$(binary_format)" = pe ]; then
 fi
 check_entries "$archive"
 check_checksum "$archive"
-check_named "$archive"
 case $archive in
 *.tar.gz) archive_tools='tar|gzip' c_library='musl-dev' ;;
 *) archive_tools='zip' c_library='mingw-w64-x86-64-dev' ;;

@@ -5,7 +5,7 @@
 . "$(dirname "$0")/lib.sh"
 
 require strings
-source_dir=$(realpath "${TRAPEZOID_REPORT_SOURCE_DIR:?}") build_dir=$(realpath "${TRAPEZOID_REPORT_BUILD_DIR:?}")
+source_dir=$(realpath "$source_dir") build_dir=$(realpath "$build_dir")
 for folder in "$source_dir" "$build_dir"; do
     found=$(strings -a "$binary" | grep -cF "$folder")
     if [ "$found" = 0 ]; then

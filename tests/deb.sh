@@ -8,8 +8,7 @@
 . "$(dirname "$0")/lib.sh"
 
 require dpkg-deb lintian jq
-deb=$(packaged .deb) || exit 1
-check_named "$deb"
+deb=$(packaged deb) || exit 1
 name=$(basename "$deb")
 
 # field NAME PATTERN: the control field NAME matches PATTERN.
@@ -20,7 +19,7 @@ field() {
 }
 [[ $name =~ ^trapezoid-report_[0-9.]+-1_[a-z0-9]+\.deb$ ]] && pass "$name" || fail "file name $name"
 field Package '^trapezoid-report$'
-field Version "^${TRAPEZOID_REPORT_VERSION:?}-1\$"
+field Version "^$(record .version)-1\$"
 field Architecture "^$(dpkg --print-architecture)\$"
 field Section '^math$'
 field Priority '^optional$'
@@ -49,7 +48,7 @@ else
 fi
 # It is this build's program, which the other tests check: the linker's
 # build ID, which stripping keeps, is the same.
-build_id() { "${TRAPEZOID_REPORT_READELF:-readelf}" -n "$1" | sed -n 's/^ *Build ID: //p'; }
+build_id() { "$readelf" -n "$1" | sed -n 's/^ *Build ID: //p'; }
 id=$(build_id "$binary")
 if [ -n "$id" ] && [ "$id" = "$(build_id "$work/root/usr/bin/trapezoid_report")" ]; then
     pass "the packaged program is the build's (build ID $id)"
@@ -97,18 +96,12 @@ fi
 # A maintainer whose name holds & or / (which sed would take for its own)
 # is written as it is, in the control file and the changelog.
 maintainer='Tom & Jerry / Hanna-Barbera <tom@example.org>'
-while IFS= read -r line; do
-    case $line in
-    deb_maintainer=*) line=deb_maintainer=$maintainer ;;
-    out_dir=*) line=out_dir=$work/maintainer ;;
-    packages=*) line=packages=deb ;;
-    esac
-    printf '%s\n' "$line"
-done <"${TRAPEZOID_REPORT_BUILD_DIR:?}/packaging-${TRAPEZOID_REPORT_BUILD_TYPE:?}.conf" >"$work/maintainer.conf"
-if bash "${TRAPEZOID_REPORT_SOURCE_DIR:?}/packaging/make-packages.sh" "$work/maintainer.conf" >"$work/maintainer.log" 2>&1 &&
+jq --arg maintainer "$maintainer" --arg out "$work/maintainer" '.maintainer = $maintainer | .package_dir = $out |
+    .packages |= { deb }' "$TRAPEZOID_REPORT_RECORD" >"$work/maintainer.json"
+if bash "$source_dir/packaging/make-packages.sh" "$work/maintainer.json" >"$work/maintainer.log" 2>&1 &&
     other=$(find "$work/maintainer" -name '*.deb') && [ "$(dpkg-deb -f "$other" Maintainer)" = "$maintainer" ] &&
     dpkg-deb --fsys-tarfile "$other" | tar -xOf - ./usr/share/doc/trapezoid-report/changelog.Debian.gz | gzip -dc |
-    grep -qxF " -- $maintainer  $(date -u -R -d "@${TRAPEZOID_REPORT_RELEASE_EPOCH:?}")"; then
+    grep -qxF " -- $maintainer  $(date -u -R -d "@$(record .date.release)")"; then
     pass "a maintainer named '$maintainer' stands as written in the control file and the changelog"
 else
     fail "a maintainer named '$maintainer' does not stand as written:"

@@ -9,11 +9,13 @@
 # The figures derived from the report (its sizes in bytes, the rule's
 # 49152, the error term in e-notation), the release date, the version in
 # package names, and every preset, workflow and build folder that the
-# documents name agree with the program, CMakeLists.txt and the presets.
+# documents name agree with the program, CMakeLists.txt and the presets;
+# the exact figures are tests/exact.bc's. In a Windows build, the README's
+# line that saves the report under Windows saves it.
 . "$(dirname "$0")/lib.sh"
 
-readme=${TRAPEZOID_REPORT_README:?}
-manual=${TRAPEZOID_REPORT_MANUAL:?}
+readme=$source_dir/README.md
+manual=$source_dir/src/trapezoid_report.1
 awk '/^## Output/ { section = 1 }
      section && /^```text$/ { inside = 1; next }
      inside && /^```$/ { exit }
@@ -24,11 +26,11 @@ awk '/^## / { section = ($0 == "## Cost") }
      section && /^```text$/ { inside = 1; next }
      inside && /^```$/ { exit }
      inside { print }' "$readme" >"$work/cost"
-if [ -s "$work/cost" ] && cmp -s "$work/cost" "${TRAPEZOID_REPORT_SOURCE_DIR:?}/bench/figures.txt"; then
+if [ -s "$work/cost" ] && cmp -s "$work/cost" "$source_dir/bench/figures.txt"; then
     pass "the README's Cost figures are bench/figures.txt's"
 else
     fail "the README's Cost figures are not bench/figures.txt's (< README, > figures):"
-    diff "$work/cost" "$TRAPEZOID_REPORT_SOURCE_DIR/bench/figures.txt" | sed 's/^/    /'
+    diff "$work/cost" "$source_dir/bench/figures.txt" | sed 's/^/    /'
 fi
 awk '/^\.Sh / { section = ($2 == "EXAMPLES") }
      section && /^\.Bd -literal/ { inside = 1; next }
@@ -51,7 +53,7 @@ echo >>"$work/printed"
 T=$(sed -n 67p "$work/printed")
 E=$(sed -n 68p "$work/printed")
 echo "0$(echo "$T - $E" | bc)" >>"$work/printed"
-cp "${TRAPEZOID_REPORT_SOURCE_DIR:?}/packaging/debian/description" "$work/description"
+cp "$source_dir/packaging/debian/description" "$work/description"
 versioned='(CMake|glibc|GCC|Clang|Wine|qemu|valgrind|Linux|Debian|Ubuntu|binutils|PowerShell|lintian) +'
 # The benchmark's figures, checked above, are no numbers of the report.
 grep -vxFf "$work/cost" "$readme" >"$work/README.md"
@@ -100,8 +102,18 @@ tr -d '\r' <"$work/stdout" >"$work/report-lf"
 samples=$(head -n 1 "$work/report-lf" | wc -w)
 N=$((samples - 2))
 sizes=" $(wc -c <"$work/report-lf") $(($(wc -c <"$work/report-lf") + 2)) $(head -n 1 "$work/report-lf" | wc -c) "
-error_term=$(echo "scale=20; (1 - e(-1)) / (12 * $N ^ 2)" | bc -l)
-for document in "$readme" "$manual" "$TRAPEZOID_REPORT_SOURCE_DIR/packaging/windows/README.txt"; do
+# tests/exact.bc's figures: the error term, the chord's greatest height,
+# the first and the last strip's share of T - E and the next term of the
+# error law, in full; then the two shares to the README's three decimals of
+# 1e-7, T - E to ten decimals and h/2 to seven.
+{ read -r error_term height first_share last_share next_term
+    read -r first last difference half; } < <(BC_LINE_LENGTH=0 bc -l "$(dirname "$0")/exact.bc" <<'BC'
+print lead, " ", height, " ", share(0), " ", share(n - 1), " ", next, "\n"
+z = rounded(share(0) * 10^7, 3); print " "; z = rounded(share(n - 1) * 10^7, 3); print " "
+z = rounded(t - e, 10); print " "; z = rounded(h / 2, 7); print "\n"
+BC
+)
+for document in "$readme" "$manual" "$source_dir/packaging/windows/README.txt"; do
     name=$(basename "$document")
     bad=""
     for size in $(grep -oE '[0-9]+(-byte| bytes)' "$document" | grep -oE '^[0-9]+' | sort -u); do
@@ -124,33 +136,28 @@ for document in "$readme" "$manual" "$TRAPEZOID_REPORT_SOURCE_DIR/packaging/wind
 done
 
 # The figures of the README's Method and Accuracy sections, N × 10⁻K, as
-# bc works them out from the rule: the chord's greatest height over a
-# strip, h²/8; the first and the last strip's share of T − E; the error
-# term's leading part; its next term, h⁴/720 · (1 − e^(−1)). Each is one
-# of those, to the digits it shows; and h/2 is 1/128 in full.
-derived=$(bc -l <<'BC'
-scale = 40; h = 1 / 64
-h^2 / 8
-h / 2 * (1 + e(-h)) - (1 - e(-h))
-h / 2 * (e(-63 * h) + e(-1)) - (e(-63 * h) - e(-1))
-(1 - e(-1)) * h^2 / 12
-(1 - e(-1)) * h^4 / 720
-BC
-)
+# tests/exact.bc works them out from the rule: the chord's greatest height
+# over a strip, h²/8; the first and the last strip's share of T − E; the
+# error term's leading part; its next term, h⁴/720 · (1 − e^(−1)). Each is
+# one of those, to the digits it shows; the first and the last share are
+# named as such; T − E is exact.bc's to ten decimals; and h/2 is 1/128 in
+# full.
 sed -n '/^## Method/,/^## Platforms/p' "$readme" >"$work/method"
 bad=""
 while read -r mantissa exponent; do
     decimals=${mantissa#*.}
     [ "$decimals" != "$mantissa" ] || decimals=""
     found=""
-    for value in $derived; do
+    for value in $height $first_share $last_share $error_term $next_term; do
         shown=$(LC_ALL=C printf '%.*f' "${#decimals}" "$(echo "$value * 10^$exponent" | bc -l)")
         [ "$shown" != "$mantissa" ] || found=yes
     done
     [ -n "$found" ] || bad+="$mantissa × 10^-$exponent; "
 done < <(grep -oE '[0-9.]+ × 10⁻[⁰¹²³⁴⁵⁶⁷⁸⁹]+' "$work/method" | sed 'y/⁰¹²³⁴⁵⁶⁷⁸⁹/0123456789/; s/ × 10⁻/ /')
-half=$(echo 'scale = 7; 1 / 128' | bc)
-grep -qF "h/2 = 1/128 = 0${half}" "$work/method" || bad+="h/2 is not 0$half; "
+for claim in "h/2 = 1/128 = $half" "from $first × 10⁻⁷ on the first" "$last × 10⁻⁷ on the last" \
+    "T − E = $difference."; do
+    tr '\n' ' ' <"$work/method" | grep -qF -- "$claim" || bad+="no \"$claim\"; "
+done
 count=$(grep -cE '[0-9.]+ × 10⁻' "$work/method")
 if [ -z "$bad" ] && [ "$count" -ge 4 ]; then
     pass "README.md's Method and Accuracy figures are those that bc works out from the rule"
@@ -159,7 +166,7 @@ else
 fi
 
 # The release date: the manual's .Dd and the README's words.
-epoch=${TRAPEZOID_REPORT_RELEASE_EPOCH:?}
+epoch=$(record .date.release)
 dd=$(sed -n 's/^\.Dd //p' "$manual")
 if [ "$dd" = "$(TZ=UTC0 LC_ALL=C date -d "@$epoch" '+%B %-d, %Y')" ]; then
     pass "the manual's date is the release date"
@@ -171,25 +178,34 @@ if grep -q "release, $(TZ=UTC0 date -d "@$epoch" +%F)" "$readme"; then
 else
     fail "README.md does not name the release date, $(TZ=UTC0 date -d "@$epoch" +%F)"
 fi
-version=${TRAPEZOID_REPORT_VERSION:?}
+version=$(record .version)
 stale=$(grep -oE 'trapezoid[-_]report[-_][0-9]+\.[0-9]+\.[0-9]+' "$readme" | grep -v "[-_]$version\$" | sort -u | tr '\n' ' ')
 if [ -z "$stale" ]; then
     pass "README.md's package names carry version $version"
 else
     fail "README.md's package names with another version than $version: $stale"
 fi
+# The packages that this build makes, by the names that the record gives
+# them, which the README lists.
+for name in $(record '.packages[]'); do
+    if grep -qF "\`$name\`" "$readme"; then
+        pass "README.md lists $name by its name"
+    else
+        fail "README.md does not list $name, the name that this build gives it"
+    fi
+done
 
 # Presets, workflows and build folders named in the documents exist.
 presets() {
-    (cd "$TRAPEZOID_REPORT_SOURCE_DIR" && "${TRAPEZOID_REPORT_CMAKE:?}" --list-presets="$1") |
+    (cd "$source_dir" && "$cmake" --list-presets="$1") |
         sed -n 's/^ *"\([^"]*\)".*/\1/p'
 }
 presets workflow >"$work/workflows"
 presets configure >"$work/configures"
-{ presets all; grep -h '"name"' "$TRAPEZOID_REPORT_SOURCE_DIR"/CMakePresets.json \
-    "$TRAPEZOID_REPORT_SOURCE_DIR"/cmake/presets/*.json | grep -oE '"name": "[^"]*"' | cut -d '"' -f 4; } |
+{ presets all; grep -h '"name"' "$source_dir"/CMakePresets.json \
+    "$source_dir"/cmake/presets/*.json | grep -oE '"name": "[^"]*"' | cut -d '"' -f 4; } |
     sort -u >"$work/all-presets"
-hacking=$TRAPEZOID_REPORT_SOURCE_DIR/HACKING.md
+hacking=$source_dir/HACKING.md
 for document in "$readme" "$hacking"; do
     name=$(basename "$document")
     bad=""
@@ -212,8 +228,10 @@ for document in "$readme" "$hacking"; do
         grep -qx -- "$preset" "$work/all-presets" || bad+="preset $preset; "
     done
     for folder in $(grep -oE '(^|[ `(])build/[a-z0-9_-]+([/ `)]|$)' "$document" | sed -E 's|.*build/||; s|[/ `)]$||' | sort -u); do
-        grep -qx -- "$folder" "$work/configures" ||
-            grep -qF "/build/$folder\"" "$TRAPEZOID_REPORT_SOURCE_DIR"/cmake/presets/bases.json || bad+="build/$folder/; "
+        # A configure preset's folder, or the release that the document's
+        # own gathering command makes.
+        grep -qx -- "$folder" "$work/configures" || grep -qE "gather\.sh build/$folder( |\$)" "$document" ||
+            bad+="build/$folder/; "
     done
     if [ -z "$bad" ]; then
         pass "$name: every workflow, preset and build folder it names exists"
@@ -223,7 +241,7 @@ for document in "$readme" "$hacking"; do
 done
 # Exit statuses of a signal, as "141, 128 + 13" or "141 (128 + 13)": the sum, and the signal's
 # number, that of the signal named before them.
-for document in "$readme" "$TRAPEZOID_REPORT_SOURCE_DIR/src/trapezoid_report.1"; do
+for document in "$readme" "$source_dir/src/trapezoid_report.1"; do
     while read -r signal total base number; do
         if [ "$total" = $((base + number)) ] && [ "$number" = "$(kill -l "$signal" 2>/dev/null)" ]; then
             pass "$(basename "$document"): status $total is 128 + $signal's number, $number"
@@ -236,7 +254,6 @@ done
 
 # The packages that the README and the tests' hints tell users to install
 # are those that CI installs, named in .ci/packages.
-source_dir=$TRAPEZOID_REPORT_SOURCE_DIR
 sed 's/#.*//; s/?//g' "$source_dir/.ci/packages" | tr -s ' ' '\n' | grep . | sort -u >"$work/ci-packages"
 {
     grep -ohE 'apt-get install( --no-install-recommends| -y)* [a-z0-9][a-z0-9 .:+-]*' \
@@ -250,5 +267,29 @@ if [ -z "$unknown" ]; then
     pass "every package named in README.md and the tests' hints is in .ci/packages"
 else
     fail "packages named in README.md or the tests' hints but not in .ci/packages: $unknown"
+fi
+
+# Windows: the README's way to save the report, its ```bat line as written,
+# through Command Prompt's redirection, keeps its bytes (Windows
+# PowerShell 5.1's would not); so does the same line in the .zip's own
+# README. Only a Windows build can run it, so this test runs there too.
+windows_readme=$source_dir/packaging/windows/README.txt
+if [ "$(binary_format)" = pe ]; then
+    line=$(awk '/^```bat$/ { inside = 1; next } inside && /^```$/ { exit } inside' "$readme")
+    if [ "$line" != "$(sed -n 's/^    \(cmd \/c .*\)/\1/p' "$windows_readme")" ]; then
+        fail "the .zip's README.txt does not save the report with the README's line, $line"
+    fi
+    if [[ $line =~ ^cmd\ /c\ \"([^\"]*>\ *([^\ \"]+))\"$ ]]; then
+        command=${BASH_REMATCH[1]} output=${BASH_REMATCH[2]}
+        mkdir "$work/folder"
+        cp "$binary" "$work/folder/"
+        (cd "$work/folder" && "${program[@]:0:${#program[@]}-1}" cmd /c "$command") \
+            >"$work/stdout" 2>"$work/stderr"
+        status=$?
+        cp "$work/folder/$output" "$work/stdout" 2>/dev/null
+        check_report "the README's $line saves the report"
+    else
+        fail "the README has no \`\`\`bat line cmd /c \"... > FILE\" to save the report: '$line'"
+    fi
 fi
 finish

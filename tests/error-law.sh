@@ -17,10 +17,9 @@ if ! [[ $T =~ ^[0-9]+\.[0-9]{10}$ && $E =~ ^[0-9]+\.[0-9]{10}$ ]]; then
     exit 1
 fi
 
-verdict=$(BC_LINE_LENGTH=0 bc -l <<BC
-scale = 50
+verdict=$(BC_LINE_LENGTH=0 bc -l "$(dirname "$0")/exact.bc" <<BC
 d = $T - $E
-p = (1 - e(-1)) / 49152
+p = lead
 r = (d - p) / p
 if (r < 0) r = -r
 scale = 12

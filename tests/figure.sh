@@ -8,7 +8,6 @@
 . "$(dirname "$0")/lib.sh"
 
 require bc gnuplot
-source_dir=${TRAPEZOID_REPORT_SOURCE_DIR:?}
 committed=$source_dir/trapezoid-rule.svg
 
 if ! "$source_dir/doc/trapezoid-rule.sh" "$work/drawn.svg" "${program[@]}" 2>"$work/draw.log"; then
@@ -44,36 +43,20 @@ else
     fi
 fi
 
-# The figure's texts and the README's words on it say what the report and
-# bc say: the number of trapezoids and shares (one fewer than the
-# samples), T and E as printed, T - E, and the first and last strips'
-# shares (h/2 (y_i + y_(i+1)) - (y_i - y_(i+1)), computed in bc).
+# The figure's texts say what the report says: the number of trapezoids
+# and shares (one fewer than the samples), T and E as printed, and T - E.
+# The README's words on the figure are held to tests/exact.bc by the
+# documents test.
 run
 tr -d '\r' <"$work/stdout" >"$work/report"
 N=$(($(head -n 1 "$work/report" | wc -w) - 2))
 T=$(sed -n 2p "$work/report") E=$(sed -n 3p "$work/report")
-read -r difference first last < <(BC_LINE_LENGTH=0 bc -l <<BC
-scale = 40
-define y(i) { return e(-i / $N); }
-define share(i) { return 1 / (2 * $N) * (y(i) + y(i + 1)) - (y(i) - y(i + 1)); }
-scale = 5; d = ($T - $E) * 10^5 / 1; scale = 40
-a = share(0) * 10^7; b = share($N - 1) * 10^7
-scale = 10; print d, " ", a / 1, " ", b / 1, "\n"
-BC
-)
-first=$(LC_ALL=C printf '%.3f' "$first") last=$(LC_ALL=C printf '%.3f' "$last")
+difference=$(echo "scale = 5; ($T - $E) * 10^5 / 1" | bc)
 texts "$committed" | tr -d '<>' >"$work/texts"
-readme=${TRAPEZOID_REPORT_README:?}
-for claim in "svg:The $N trapezoids under the curve y = e" "svg:T = $T, the trapezoids' area" \
-    "svg:E = $E, the exact area" "svg:the $N shares, which add up to T − E = $difference × 10" \
-    "README:T − E = 0$(echo "$T - $E" | bc)." "README:from $first × 10⁻⁷ on the first" \
-    "README:$last × 10⁻⁷ on the last"; do
-    where=${claim%%:*} text=${claim#*:}
-    if [ "$where" = svg ]; then
-        grep -qxF -- "$text" "$work/texts"
-    else
-        tr '\n' ' ' <"$readme" | grep -qF -- "$text"
-    fi && pass "$where: \"$text\"" || fail "$where does not say \"$text\", which the report and bc say"
+for text in "The $N trapezoids under the curve y = e" "T = $T, the trapezoids' area" \
+    "E = $E, the exact area" "the $N shares, which add up to T − E = $difference × 10"; do
+    grep -qxF -- "$text" "$work/texts" && pass "svg: \"$text\"" ||
+        fail "svg does not say \"$text\", which the report says"
 done
 
 # The drawing script refuses a report whose numbers its own do not match.

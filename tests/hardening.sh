@@ -13,9 +13,10 @@
 # optimised configurations (ctest -C Release).
 . "$(dirname "$0")/lib.sh"
 
-# lacks FEATURE: configure named FEATURE among what the toolchain lacks.
+# lacks FEATURE: configure named FEATURE among what the toolchain lacks,
+# as the record keeps it.
 lacks() {
-    [[ "|${TRAPEZOID_REPORT_LACKS:-}|" == *"|$1"* ]]
+    record '.lacks[]' | grep -qxF -- "$1"
 }
 
 # compile_line FEATURE FLAG: the program's compile command, as
@@ -23,7 +24,7 @@ lacks() {
 # FEATURE among what the toolchain lacks. (A dropped flag may leave the
 # object as it was, as where the code has nothing for it to guard: the
 # compile line is where it shows.)
-commands=${TRAPEZOID_REPORT_BUILD_DIR:?}/compile_commands.json
+commands=$build_dir/compile_commands.json
 compile_line() {
     if lacks "$1"; then
         echo "skip $2 on the compile line: configure found that this toolchain lacks $1"
@@ -47,7 +48,6 @@ feature() {
 
 case $(binary_format) in
 pe)
-    objdump=${TRAPEZOID_REPORT_OBJDUMP:-x86_64-w64-mingw32-objdump}
     require "$objdump"
     "$objdump" -p "$binary" >"$work/dump"
     feature "ASLR (DYNAMIC_BASE)" '^[[:space:]]+DYNAMIC_BASE$'
@@ -55,11 +55,9 @@ pe)
     feature "DEP (NX_COMPAT)" '^[[:space:]]+NX_COMPAT$'
     "$objdump" -d --disassemble=main "$binary" >"$work/main"
     feature "main keeps a stack canary" '[< ]__stack_chk_(fail|guard)' "$work/main"
-    compile_line "stack protector" -fstack-protector-strong
+    compile_line stack-protector -fstack-protector-strong
     ;;
 elf)
-    readelf=${TRAPEZOID_REPORT_READELF:-readelf}
-    objdump=${TRAPEZOID_REPORT_OBJDUMP:-objdump}
     require "$readelf" "$objdump"
     "$readelf" -hldW "$binary" >"$work/dump"
     feature "position-independent executable" '\(FLAGS_1\).* PIE'
@@ -70,7 +68,7 @@ elf)
     # page that holds the segment's start in the kernel's map of the
     # program (/proc/PID/maps), stopped by gdb at its exit, where the
     # program runs natively.
-    if [ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ]; then
+    if [ "$(record .crosscompiling)" = false ]; then
         require gdb
         relro=$(awk '$1 == "GNU_RELRO" { print $3 }' "$work/dump")
         gdb -nx -batch -ex 'catch syscall exit_group' -ex 'run >/dev/null' \
@@ -85,7 +83,7 @@ elf)
             base=${base:-$start}
             if ((start <= base + relro && base + relro < end)); then perms=$mode; fi
         done < <(sed -n '/^maps:$/,$p' "$work/mappings")
-        if lacks "RELRO in force"; then
+        if lacks relro-in-force; then
             if [ "$perms" = rw-p ]; then
                 pass "RELRO not in force, as configure says: the page at GNU_RELRO is $perms at run time"
             else
@@ -100,9 +98,9 @@ elf)
         fi
     fi
     feature "stack not executable" '^ +GNU_STACK +(0x[0-9a-f]+ +){5}RW '
-    compile_line "position-independent executables" -fPIE
-    compile_line "stack protector" -fstack-protector-strong
-    compile_line "stack clash protection" -fstack-clash-protection
+    compile_line pie -fPIE
+    compile_line stack-protector -fstack-protector-strong
+    compile_line stack-clash-protection -fstack-clash-protection
     # In a dynamic binary the stack protector and the checked printf are
     # imported symbols, called from the program's own code only. In a
     # static one the C library's code calls them too, so look at main's
@@ -117,32 +115,36 @@ elf)
     fi
     feature "main keeps a stack canary" '[< ]__stack_chk_fail(_local)?(@|>|$)' "$work/calls"
     levels=$(grep -o 'D_FORTIFY_SOURCE=[0-9]' "$commands" 2>/dev/null | sort -u | cut -d= -f2 | tr '\n' ' ')
-    if lacks _FORTIFY_SOURCE; then
+    if lacks fortify-source; then
         # As musl: the C library would ignore it.
         if [ -f "$commands" ] && [ -z "$levels" ]; then
             pass "no _FORTIFY_SOURCE, which configure found this C library not to apply"
         else
             fail "configure found that the C library applies no _FORTIFY_SOURCE, yet it is set: ${levels:-no compile commands}"
         fi
-    elif [ "${TRAPEZOID_REPORT_CXX_COMPILER_ID:-}" = GNU ]; then
+    elif [ "$(record .compiler.id)" = GNU ]; then
         # glibc's checked printf needs GCC's __builtin_va_arg_pack; under
         # Clang _FORTIFY_SOURCE has no call in this program to check.
         feature "main calls the checked printf (_FORTIFY_SOURCE)" '[< ]_*printf_chk(@|>|$)' "$work/calls"
     else
         echo "skip _FORTIFY_SOURCE: glibc checks printf only when built by GCC"
     fi
-    # Level 3 wherever this compiler and C library take it without a
-    # warning (GCC 12, or Clang with __builtin_dynamic_object_size, and
-    # glibc 2.34): a build that settles for 2 there checks fewer objects.
-    if ! lacks _FORTIFY_SOURCE && [ -z "${TRAPEZOID_REPORT_CROSSCOMPILING:-}" ] && [ -f "$commands" ]; then
-        printf '#include <cstdio>\nint main() { return std::puts("1") < 0; }\n' >"$work/fortify.cpp"
-        want=2
-        "${TRAPEZOID_REPORT_CXX:?}" -O2 -Werror -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3 -c "$work/fortify.cpp" \
-            -o "$work/fortify.o" 2>/dev/null && want=3
-        if [ "$levels" = "$want " ]; then
-            pass "_FORTIFY_SOURCE=$want, the highest that this compiler and C library take"
+    # The level is the highest that this compiler and C library take: the
+    # program's own compile line, as the build ran it, with one level more
+    # draws the C library's warning that it is treated as less.
+    if ! lacks fortify-source && [ "$(record .crosscompiling)" = false ] && [ -f "$commands" ]; then
+        level=$(record .flags.fortify)
+        compile_at() {
+            (cd "$(jq -r '.[0].directory' "$commands")" && bash -c "$(jq -r '.[] | select(.file | endswith("/trapezoid_report.cpp")) |
+                .command' "$commands") -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=$1 -Werror -o $(printf %q "$work/fortify.o")") \
+                >"$work/fortify.log" 2>&1
+        }
+        if [ "$levels" = "$level " ] && compile_at "$level" && ! compile_at $((level + 1)) &&
+            grep -q "treated like $level" "$work/fortify.log"; then
+            pass "_FORTIFY_SOURCE=$level, the highest that this compiler and C library take"
         else
-            fail "_FORTIFY_SOURCE=${levels:-none}in the compile commands, where this toolchain takes $want"
+            fail "_FORTIFY_SOURCE=${levels:-none}in the compile commands, and the record's $level: not the highest that this toolchain takes"
+            sed 's/^/    /' "$work/fortify.log"
         fi
     fi
 
@@ -152,16 +154,11 @@ elf)
     # (paciasp, which is also a BTI landing pad); a weaker protection, as
     # bti alone, begins main otherwise.
     case $("$readelf" -h "$binary" | sed -n 's/^ *Machine: *//p') in
-    *X86-64*) protection="control-flow protection" note="x86 feature: IBT, SHSTK" pad=endbr64 ;;
-    AArch64) protection="branch protection" note="AArch64 feature: BTI, PAC" pad=paciasp ;;
+    *X86-64*) protection=cf-protection note="x86 feature: IBT, SHSTK" pad=endbr64 flag=-fcf-protection=full ;;
+    AArch64) protection=branch-protection note="AArch64 feature: BTI, PAC" pad=paciasp flag=-mbranch-protection=standard ;;
     *) protection="" ;;
     esac
-    marks=${note#*: }
-    marks="${marks/, / and } marking of ${TRAPEZOID_REPORT_LINKAGE:-dynamic}ally linked programs"
-    case $protection in
-    control-flow*) compile_line "$protection" -fcf-protection=full ;;
-    branch*) compile_line "$protection" -mbranch-protection=standard ;;
-    esac
+    [ -z "$protection" ] || compile_line "$protection" "$flag"
     if [ -z "$protection" ]; then
         echo "skip control-flow marking: none is known for this processor"
     elif lacks "$protection"; then
@@ -176,8 +173,8 @@ elf)
             fail "main begins at a landing pad: '$first', in:"
             grep -A3 '<main>:$' "$work/main" | sed 's/^/    /'
         fi
-        if lacks "$marks"; then
-            echo "skip the $note note: configure found that this toolchain lacks $marks"
+        if lacks control-flow-marking; then
+            echo "skip the $note note: configure found that this toolchain lacks control-flow-marking"
         else
             "$readelf" -nW "$binary" >"$work/notes"
             feature "the GNU property note: $note" "$note" "$work/notes"

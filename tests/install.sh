@@ -7,8 +7,8 @@ launcher=("${program[@]:0:${#program[@]}-1}")
 name=$(basename "$binary")
 installed_files >"$work/want-files"
 
-if ! "${TRAPEZOID_REPORT_CMAKE:?}" --install "${TRAPEZOID_REPORT_BUILD_DIR:?}" --strip \
-    ${TRAPEZOID_REPORT_BUILD_TYPE:+--config "$TRAPEZOID_REPORT_BUILD_TYPE"} --prefix "$work/prefix" >"$work/install.log" 2>&1; then
+if ! "$cmake" --install "$build_dir" --strip \
+    --config "$(record .build_type)" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
     echo "FAIL cmake --install:"
     sed 's/^/    /' "$work/install.log"
     exit 1
@@ -21,7 +21,7 @@ else
     diff "$work/want-files" "$work/installed" | sed 's/^/    /'
 fi
 installed=$work/prefix/$(grep -x "\(bin/\)\?$name" "$work/want-files")
-require "${TRAPEZOID_REPORT_OBJDUMP:-objdump}" "${TRAPEZOID_REPORT_READELF:-readelf}"
+require "$objdump" "$readelf"
 if stripped "$installed"; then
     pass "the installed program is stripped"
 else

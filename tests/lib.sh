@@ -3,8 +3,9 @@
 # A script's arguments are the command that runs the program: the binary
 # itself, or a launcher (Wine, valgrind) followed by the binary.
 # Environment from CTest:
+#   TRAPEZOID_REPORT_RECORD    the build record (cmake/record.cmake), which
+#                              the tests read every fact of the build from
 #   TRAPEZOID_REPORT_EXPECTED  the folder of expected outputs, written with "\n"
-#   TRAPEZOID_REPORT_NEWLINE   lf, or crlf where the target writes text-mode "\r\n"
 #   TRAPEZOID_REPORT_TOOLS     commands that the launcher needs (wine)
 # Each case prints "ok" or "FAIL" and its name; the script exits 1 if any
 # case failed, 77 (reported by CTest as skipped) if it cannot apply here.
@@ -34,7 +35,6 @@ unset LANGUAGE
 program=("$@")
 binary=${program[-1]}
 expected_dir=${TRAPEZOID_REPORT_EXPECTED:?}
-newline=${TRAPEZOID_REPORT_NEWLINE:-lf}
 # Nothing is written before the work folder exists: where it cannot be
 # made, the test stops.
 work=$(mktemp -d) && [ -d "$work" ] || {
@@ -67,9 +67,9 @@ binary_format() {
 # COFF symbol table).
 stripped() {
     if [ "$(binary_format "$1")" = pe ]; then
-        "${TRAPEZOID_REPORT_OBJDUMP:-objdump}" -t "$1" 2>&1 | grep -q 'no symbols'
+        "$objdump" -t "$1" 2>&1 | grep -q 'no symbols'
     else
-        ! "${TRAPEZOID_REPORT_READELF:-readelf}" -SW "$1" | grep -q ' \.symtab '
+        ! "$readelf" -SW "$1" | grep -q ' \.symtab '
     fi
 }
 
@@ -129,7 +129,7 @@ require() {
     for command in "$@"; do
         if [[ $command == */* ]]; then
             [ -x "$command" ] && continue
-            if [[ $command == "${TRAPEZOID_REPORT_SOURCE_DIR:-/nonexistent}"/* ]]; then
+            if [[ $command == "${source_dir:-/nonexistent}"/* ]]; then
                 echo "FAIL $command, a file of this project, is missing or cannot be run"
                 exit 1
             fi
@@ -140,6 +140,14 @@ require() {
         missing "$command" "install it (Debian: apt-get install ${package:-the package that apt-file search bin/${command##*/} names})"
     done
 }
+
+# The build record, which every test reads with jq.
+require jq
+# record FILTER: what the build record says, as jq's FILTER reads it.
+record() { jq -r "$1" "${TRAPEZOID_REPORT_RECORD:?}"; }
+source_dir=$(record .source_dir) build_dir=$(record .build_dir) newline=$(record .newline) cmake=$(record .tools.cmake)
+readelf=$(record '.tools.readelf | if . == "" then "readelf" else . end')
+objdump=$(record '.tools.objdump | if . == "" then "objdump" else . end')
 
 # The launcher (an emulator, valgrind) and what it needs.
 if [ "${#program[@]}" -gt 1 ]; then
@@ -218,29 +226,17 @@ installed_files() {
     fi | sort
 }
 
-# packaged SUFFIX: the path of the package, made by the packages test,
-# whose name ends in SUFFIX (as .deb); fails, with a FAIL line, where there
-# is none, or more than one.
+# packaged KIND: the path of the build's package of KIND (archive, deb,
+# source), as the record names it, made by the make-packages test; fails,
+# with a FAIL line, where it is not there.
 packaged() {
-    local found
-    found=$(find "${TRAPEZOID_REPORT_PACKAGE_DIR:?}" -maxdepth 1 -name "*$1")
-    if [ -z "$found" ] || [ "$(wc -l <<<"$found")" != 1 ]; then
-        echo "FAIL not one *$1 in $TRAPEZOID_REPORT_PACKAGE_DIR (the packages test makes it): ${found//$'\n'/ }" >&2
+    local path
+    path=$(record .package_dir)/$(record ".packages.$1 // empty")
+    if [ ! -f "$path" ]; then
+        echo "FAIL no $1 package, $path (the make-packages test makes it)" >&2
         return 1
     fi
-    echo "$found"
-}
-
-# check_named PACKAGE: README.md lists PACKAGE by the name that it was made
-# with.
-check_named() {
-    local name
-    name=$(basename "$1")
-    if grep -qF "\`$name\`" "${TRAPEZOID_REPORT_README:?}"; then
-        pass "README.md lists $name by its name"
-    else
-        fail "README.md does not list $name, the name that it was made with"
-    fi
+    echo "$path"
 }
 
 # check_checksum FILE: FILE.sha256 stands beside FILE, and sha256sum -c
@@ -316,20 +312,19 @@ check_bom() {
             fail "$name.cdx.json does not give the program's SHA-256"
         fi
     fi
-    local epoch commit source=${TRAPEZOID_REPORT_SOURCE_DIR:?}
+    local epoch commit
     epoch=$(bom_property "$bom" SOURCE_DATE_EPOCH)
     commit=$(bom_property "$bom" commit)
-    if [ "$epoch" = "$(package_epoch)" ] &&
-        [ "$commit" = "$(sources_commit)" ]; then
-        pass "$name.cdx.json: SOURCE_DATE_EPOCH $epoch, commit $commit"
+    if [ "$epoch" = "$(record .date.epoch)" ] && [ "$commit" = "$(record .commit)" ] && dated_by_git; then
+        pass "$name.cdx.json: SOURCE_DATE_EPOCH $epoch, commit $commit, as git says"
     else
-        fail "$name.cdx.json: SOURCE_DATE_EPOCH $epoch and commit $commit, not the packages' $(package_epoch) and HEAD"
+        fail "$name.cdx.json: SOURCE_DATE_EPOCH $epoch and commit $commit, where the record has $(record .date.epoch) and $(record .commit), and git $(sources_commit)"
     fi
     # The preset that built it is the one whose build folder this is (the
     # presets' binaryDir); a build that no preset configured names none.
     local preset want=""
     preset=$(bom_property "$bom" preset)
-    [ -z "${TRAPEZOID_REPORT_PRESET:-}" ] || want=$(basename "${TRAPEZOID_REPORT_BUILD_DIR:?}")
+    [ -z "$(record .preset)" ] || want=$(basename "$build_dir")
     if [ "$preset" = "$want" ]; then
         pass "$name.cdx.json: built by the preset '$preset'"
     else
@@ -364,14 +359,6 @@ check_bom() {
         pass "$name.cdx.json: every bom-ref is unique"
     else
         fail "$name.cdx.json: a bom-ref stands twice"
-    fi
-    local sums
-    sums=$(dirname "$package")/SHA256SUMS
-    if [ "$(grep -cE "^[0-9a-f]{64}  $name(\.cdx\.json)?\$" "$sums" 2>/dev/null)" = 2 ] &&
-        (cd "$(dirname "$package")" && sha256sum -c --quiet --strict SHA256SUMS); then
-        pass "SHA256SUMS covers $name and its bill of materials, and sha256sum -c accepts it"
-    else
-        fail "SHA256SUMS does not cover $name and its bill of materials, or sha256sum -c rejects it"
     fi
 }
 
@@ -420,27 +407,27 @@ own_checkout() {
 # they are the top of their git repository and no tracked file differs
 # from it, else none.
 sources_commit() {
-    local source=${TRAPEZOID_REPORT_SOURCE_DIR:?}
-    if own_checkout "$source" &&
-        [ -z "$(git -C "$source" -c "safe.directory=$source" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
-        git -C "$source" -c "safe.directory=$source" rev-parse HEAD
+    if own_checkout "$source_dir" &&
+        [ -z "$(git -C "$source_dir" -c "safe.directory=$source_dir" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+        git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse HEAD
     else
         echo none
     fi
 }
 
-# package_epoch: the time that the packages made now carry: the caller's
-# SOURCE_DATE_EPOCH, else the date of the sources' commit, else the
-# release date.
-package_epoch() {
-    local source=${TRAPEZOID_REPORT_SOURCE_DIR:?}
-    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
-        echo "$SOURCE_DATE_EPOCH"
-    elif [ "$(sources_commit)" != none ]; then
-        git -C "$source" -c "safe.directory=$source" log -1 --format=%ct
-    else
-        echo "${TRAPEZOID_REPORT_RELEASE_EPOCH:?}"
-    fi
+# dated_by_git: the record's commit is the one that git says the sources
+# are, and its date is that commit's (or the caller's SOURCE_DATE_EPOCH,
+# or, with no commit, the release's), as the record says where it came from.
+dated_by_git() {
+    local commit epoch
+    commit=$(record .commit) epoch=$(record .date.epoch)
+    [ "$commit" = "$(sources_commit)" ] || return 1
+    case $(record .date.from) in
+    SOURCE_DATE_EPOCH) [ "$epoch" = "${SOURCE_DATE_EPOCH:-}" ] ;;
+    commit) [ "$epoch" = "$(git -C "$source_dir" -c "safe.directory=$source_dir" log -1 --format=%ct "$commit")" ] ;;
+    release) [ "$commit" = none ] && [ "$epoch" = "$(record .date.release)" ] ;;
+    *) false ;;
+    esac
 }
 
 # list_entries PACKAGE: one line for each entry of the .tar.gz, .zip or
@@ -463,13 +450,13 @@ list_entries() {
 }
 
 # check_entries PACKAGE: every entry of PACKAGE is owned by 0/0, dated by
-# package_epoch (to the even second at or above it in a .zip, whose DOS times
+# the record (to the even second at or above it in a .zip, whose DOS times
 # count in twos), the program 0755 and every other file 0644, every
 # folder 0755; the entries come in name order.
 check_entries() {
     local name epoch
     name=$(basename "$1")
-    epoch=$(package_epoch)
+    epoch=$(record .date.epoch)
     [[ $1 == *.zip ]] && epoch=$((epoch + epoch % 2))
     list_entries "$1" >"$work/entries"
     if [ ! -s "$work/entries" ]; then

@@ -11,7 +11,6 @@
 case $(binary_format) in
 pe)
     format="import table"
-    objdump=${TRAPEZOID_REPORT_OBJDUMP:-x86_64-w64-mingw32-objdump}
     require "$objdump"
     # objdump shows the link time in the local time zone.
     TZ=UTC0 "$objdump" -p "$binary" >"$work/headers"
@@ -28,7 +27,7 @@ pe)
     # version it comes with. Clang builds are linked by lld, as MSYS2's
     # CLANG64 and llvm-mingw link them.
     major=$(sed -n 's/^MajorLinkerVersion[[:space:]]*//p' "$work/headers")
-    if [ "${TRAPEZOID_REPORT_CXX_COMPILER_ID:-}" = Clang ]; then
+    if [ "$(record .compiler.id)" = Clang ]; then
         [ "${major:-0}" -ge 10 ] && linker_ok=yes || linker_ok=no
         linker="lld (linker version $major)"
     else
@@ -48,11 +47,10 @@ pe)
     ;;
 elf)
     format="dynamic section"
-    readelf=${TRAPEZOID_REPORT_READELF:-readelf}
     require "$readelf"
     "$readelf" -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' >"$work/libraries"
     "$readelf" -lW "$binary" | grep -q '^ *INTERP ' && interpreter=yes || interpreter=no
-    if [ "${TRAPEZOID_REPORT_LINKAGE:-dynamic}" = static ]; then
+    if [ "$(record .linkage)" = static ]; then
         if [ "$interpreter" = no ]; then pass "no interpreter"; else fail "an interpreter"; fi
         if [ ! -s "$work/libraries" ]; then
             pass "no library needed"

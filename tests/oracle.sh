@@ -1,5 +1,6 @@
 # Every printed number, recomputed independently in 50-digit arithmetic
-# with GNU bc and rounded to its printed precision, matches the program's.
+# with GNU bc (tests/exact.bc) and rounded to its printed precision,
+# matches the program's.
 # Each exact value must also lie at least 1e-12 from the nearest rounding
 # boundary of its precision, so that any double-precision exp accurate to a
 # few units in the last place prints the same digits.
@@ -18,19 +19,15 @@ fi
 # For each value x printed with d decimals, bc prints its name; x rounded to
 # d decimals, in printf's fixed-point form; and "near" if x lies within 1e-12
 # of a rounding boundary of d decimals, else "clear".
-BC_LINE_LENGTH=0 bc -l "$(dirname "$0")/rounding.bc" >"$work/oracle" <<'BC'
-scale = 50
+BC_LINE_LENGTH=0 bc -l "$(dirname "$0")/exact.bc" >"$work/oracle" <<'BC'
 define report(x, d) {
     if (rounded(x, d) < 10^-12) print " near\n" else print " clear\n"
     return 0
 }
-for (i = 0; i <= 64; i++) {
-    print "y_", i, " "; z = report(e(-i / 64), 2)
-    if (i >= 1 && i <= 63) s = s + e(-i / 64)
-}
+for (i = 0; i <= n; i++) { print "y_", i, " "; z = report(y[i], 2) }
 print "S "; z = report(s, 2)
-print "T "; z = report((2 * s + 1 + e(-1)) / 128, 10)
-print "E "; z = report(1 - e(-1), 10)
+print "T "; z = report(t, 10)
+print "E "; z = report(e, 10)
 BC
 
 if [ "$(wc -l <"$work/printed")" -ne 68 ] || [ "$(wc -l <"$work/oracle")" -ne 68 ]; then

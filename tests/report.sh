@@ -17,29 +17,4 @@ figure "line 3, with no line end" "$(tail -c 13 "$report" | od -An -c | tr -d ' 
 
 run
 check_report "the program writes the expected report"
-
-# Windows: the README's way to save the report, its ```bat line as written,
-# through Command Prompt's redirection, keeps its bytes (Windows
-# PowerShell 5.1's would not).
-# So does the same line in the .zip's own README.
-windows_readme=${TRAPEZOID_REPORT_SOURCE_DIR:?}/packaging/windows/README.txt
-if [ "$(binary_format)" = pe ]; then
-    line=$(awk '/^```bat$/ { inside = 1; next } inside && /^```$/ { exit } inside' \
-        "${TRAPEZOID_REPORT_README:?}")
-    if [ "$line" != "$(sed -n 's/^    \(cmd \/c .*\)/\1/p' "$windows_readme")" ]; then
-        fail "the .zip's README.txt does not save the report with the README's line, $line"
-    fi
-    if [[ $line =~ ^cmd\ /c\ \"([^\"]*>\ *([^\ \"]+))\"$ ]]; then
-        command=${BASH_REMATCH[1]} output=${BASH_REMATCH[2]}
-        mkdir "$work/folder"
-        cp "$binary" "$work/folder/"
-        (cd "$work/folder" && "${program[@]:0:${#program[@]}-1}" cmd /c "$command") \
-            >"$work/stdout" 2>"$work/stderr"
-        status=$?
-        cp "$work/folder/$output" "$work/stdout" 2>/dev/null
-        check_report "the README's $line saves the report"
-    else
-        fail "the README has no \`\`\`bat line cmd /c \"... > FILE\" to save the report: '$line'"
-    fi
-fi
 finish

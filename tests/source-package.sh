@@ -7,7 +7,6 @@
 . "$(dirname "$0")/lib.sh"
 
 require git jq
-source_dir=${TRAPEZOID_REPORT_SOURCE_DIR:?}
 own_checkout "$source_dir" ||
     skip "the sources are not a git checkout of their own, so their source package is the tree itself"
 clone="$work/a clone"
@@ -23,16 +22,18 @@ touch "$clone/notes-é.txt" "$clone/a"$'\t'"tab" "$clone/untracked.txt"
 mkdir "$clone/an untracked folder" && touch "$clone/an untracked folder/file"
 
 # source_package DIR [ENV...]: makes the source package of the clone in DIR
-# (which the script makes where it is gone), with the clone's packaging
-# script run under env ENV..., and sets `package` to its path.
+# as a build does: the clone's cmake/record.cmake writes the record of its
+# commit and date, from this build's facts with the source package alone,
+# and the clone's packaging script makes it; both run under env ENV....
+# Sets `package` to its path.
 source_package() {
     local out=$1
     shift
-    printf '%s\n' "source_dir=$clone" "build_dir=$clone/build" "out_dir=$out" source_package=yes \
-        "version=${TRAPEZOID_REPORT_VERSION:?}" "release_epoch=${TRAPEZOID_REPORT_RELEASE_EPOCH:?}" \
-        distro_version=12 distro_name=bookworm >"$work/packaging.conf"
-    if ! (cd "$work" && env "$@" bash "$clone/packaging/make-packages.sh" "$work/packaging.conf" source) \
-        >"$work/packaging.log" 2>&1; then
+    jq --arg clone "$clone" --arg out "$out" '.source_dir = $clone | .package_dir = $out | .packages |= { source }' \
+        "$(record .facts)" >"$work/facts.json"
+    if ! (cd "$work" && env "$@" "$cmake" -Dsources="$clone" -Drelease_epoch="$(record .date.release)" \
+        -Dfacts="$work/facts.json" -Drecord="$work/record.json" -P "$clone/cmake/record.cmake" &&
+        env "$@" bash "$clone/packaging/make-packages.sh" "$work/record.json") >"$work/packaging.log" 2>&1; then
         echo "FAIL making the source package ($*):"
         sed 's/^/    /' "$work/packaging.log"
         exit 1
@@ -42,7 +43,6 @@ source_package() {
 source_package "$work/first" TZ=UTC0
 first=$package
 top=$(basename "$first" .tar.gz)
-check_named "$first"
 
 # The entries, their names taken as NUL-separated, against git ls-files -z.
 git -C "$clone" ls-files -z -s | tr '\0' '\n' | awk -F '\t' '{ split($1, f, " "); print f[1] "\t" $2 }' |
@@ -85,27 +85,16 @@ else
     fail "the bill of materials names ${tools:-no tools}, not git and gzip alone"
 fi
 
-# A folder that holds packages of another commit: they are replaced, each
-# with its checksum and bill of materials, and so is SHA256SUMS, which
-# then covers this commit's alone; what else is there stays, another
-# project's bill of materials too.
-mkdir -p "$work/mixed"
-jq '(.formulation[0].properties[] | select(.name == "trapezoid_report:commit") | .value) = "0000000000000000000000000000000000000000"' \
-    "$first.cdx.json" >"$work/mixed/trapezoid_report-0.9.0-Linux-x86_64.tar.gz.cdx.json"
-touch "$work/mixed/trapezoid_report-0.9.0-Linux-x86_64.tar.gz" "$work/mixed/trapezoid_report-0.9.0-Linux-x86_64.tar.gz.sha256" \
-    "$work/mixed/notes.txt"
-echo '{}' >"$work/mixed/another-project.cdx.json"
-echo "the other release's" >"$work/mixed/SHA256SUMS"
-source_package "$work/mixed"
+# The package folder is the build's own: what an earlier run left there,
+# packages of another commit too, is gone, and only this run's stand.
+mkdir -p "$work/stale"
+touch "$work/stale/trapezoid_report-0.9.0-Linux-x86_64.tar.gz" "$work/stale/SHA256SUMS" "$work/stale/notes.txt"
+source_package "$work/stale"
 name=$(basename "$first")
-if [ "$(cd "$work/mixed" && ls | sort)" = "$(printf '%s\n' "$name" "$name.cdx.json" "$name.sha256" SHA256SUMS notes.txt \
-    another-project.cdx.json | sort)" ] &&
-    [ "$(cut -c67- "$work/mixed/SHA256SUMS" | tr '\n' ' ')" = "$name $name.cdx.json " ] &&
-    grep -q 'holds the packages of commit 0000000000000000000000000000000000000000, not' "$work/packaging.log"; then
-    pass "the packages of another commit in the folder are replaced whole, and said to be"
+if [ "$(cd "$work/stale" && ls | tr '\n' ' ')" = "$name $name.cdx.json $name.sha256 " ]; then
+    pass "the package folder holds this run's package alone, what was there before gone"
 else
-    fail "the packages of another commit in the folder are not replaced whole, or silently: $(cd "$work/mixed" && ls | tr '\n' ' ')"
-    sed 's/^/    /' "$work/packaging.log"
+    fail "the package folder holds what an earlier run left: $(cd "$work/stale" && ls | tr '\n' ' ')"
 fi
 
 # The caller's git configuration stays out: with core.autocrlf set, which
@@ -140,7 +129,7 @@ cp -a "$work/README.md" "$clone/README.md"
 # the module that configure includes, run alone); a clone, it does not.
 mkdir "$work/unpacked"
 tar -xzf "$first" -C "$work/unpacked"
-configure_note() { "${TRAPEZOID_REPORT_CMAKE:?}" -Dtrapezoid_report_sources="$1" -P "$1/cmake/checkout.cmake" 2>&1; }
+configure_note() { "$cmake" -Dsources="$1" -Dnote=ON -P "$1/cmake/record.cmake" 2>&1; }
 note='trapezoid_report: the sources are no git checkout of their own: the packages will name no commit'
 if configure_note "$work/unpacked/$top" | grep -qF "$note" && ! configure_note "$clone" | grep -qF "$note"; then
     pass "configure says that the unpacked source package is no git checkout, and of a clone says nothing"
@@ -153,7 +142,7 @@ fi
 mkdir "$work/no-jq"
 for tool in bash dpkg-query gzip tar git; do ln -s "$(command -v "$tool")" "$work/no-jq/"; done
 for ci in "" true; do
-    (cd "$work" && CI=$ci PATH=$work/no-jq bash "$clone/packaging/make-packages.sh" "$work/packaging.conf") >"$work/no-jq.log" 2>&1
+    (cd "$work" && CI=$ci PATH=$work/no-jq bash "$clone/packaging/make-packages.sh" "$work/record.json") >"$work/no-jq.log" 2>&1
     status=$?
     want=77
     [ -z "$ci" ] || want=1

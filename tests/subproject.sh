@@ -6,7 +6,6 @@
 # entry without its prefix.
 . "$(dirname "$0")/lib.sh"
 
-cmake=${TRAPEZOID_REPORT_CMAKE:?}
 parent=$work/parent
 mkdir "$parent"
 echo "the parent's README" >"$parent/README.md"
@@ -24,15 +23,15 @@ add_custom_target(deb-files)
 enable_testing()
 add_test(NAME parent-test COMMAND \${CMAKE_COMMAND} -E true)
 install(FILES README.md DESTINATION \${CMAKE_INSTALL_DOCDIR})
-add_subdirectory("${TRAPEZOID_REPORT_SOURCE_DIR:?}" trapezoid_report)
+add_subdirectory("$source_dir" trapezoid_report)
 CMAKE
 
 # The parent builds the configuration under test, with its generator and
 # compiler.
 build=$parent/build
-config=${TRAPEZOID_REPORT_BUILD_TYPE:-Release}
-if "$cmake" -S "$parent" -B "$build" -G "${TRAPEZOID_REPORT_GENERATOR:?}" \
-    -DCMAKE_CXX_COMPILER="${TRAPEZOID_REPORT_CXX:?}" -DCMAKE_BUILD_TYPE="$config" >"$work/log" 2>&1 &&
+config=$(record .build_type)
+if "$cmake" -S "$parent" -B "$build" -G "$(record .generator)" \
+    -DCMAKE_CXX_COMPILER="$(record .compiler.path)" -DCMAKE_BUILD_TYPE="$config" >"$work/log" 2>&1 &&
     "$cmake" --build "$build" --config "$config" >>"$work/log" 2>&1; then
     pass "configures and builds inside a parent project"
 else
@@ -60,10 +59,11 @@ check_report "the program built there writes the report"
 
 tests=$(cd "$build" && ctest -N | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')
 if [ "$tests" = "parent-test " ]; then pass "adds no tests"; else fail "tests: $tests"; fi
-if ls "$build"/trapezoid_report/packaging-*.conf >/dev/null 2>&1; then
-    fail "sets up packages"
+# No packages target, nor a build record, in the generated build files.
+if grep -rqsE 'trapezoid_report_(packages|record)' "$build"/build*.ninja "$build"/Makefile "$build"/trapezoid_report/Makefile; then
+    fail "sets up packages, or a build record"
 else
-    pass "sets up no packages"
+    pass "sets up no packages, nor a build record"
 fi
 
 "$cmake" --install "$build" --config "$config" --prefix "$work/prefix" >"$work/log" 2>&1 || {

@@ -12,9 +12,8 @@
 . "$(dirname "$0")/lib.sh"
 
 require git jq dpkg
-source_dir=${TRAPEZOID_REPORT_SOURCE_DIR:?}
 own_checkout "$source_dir" || skip "the sources are not a git checkout of their own"
-tarball=$(packaged .deb) || exit 1
+tarball=$(packaged deb) || exit 1
 name=$(basename "$tarball")
 commit=$(git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse HEAD)
 [ "$(bom_property "$tarball.cdx.json" commit)" = "$commit" ] ||
@@ -23,30 +22,48 @@ commit=$(git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse HEAD)
 mkdir "$work/bin" "$work/case" "$work/rebuilt"
 # A stand-in for mmdebstrap, which keeps its arguments and does as
 # $work/mode says: refuse (it should not have been run at all), gone (the
-# archive lacks a version: nothing installed), fail (installed, then the
-# build fails), or rebuild (the packages in $work/rebuilt come out of the
-# build, where its sync-out hook takes them). Of the clone that it syncs
-# in, it notes the modes of the clone and of the folder that holds it,
-# and any file that git checked out with a CR.
+# archive lacks a version: no root, no hook), fail (the build fails), or
+# rebuild. It runs the customize hooks in order, as mmdebstrap does, on a
+# root of its own, $work/root: a sync hook copies between a folder outside
+# and one under that root; any other hook is a shell command, given the
+# root, whose chroot is a stand-in too. That one keeps the command that it
+# would run in the root, its last argument, leaves the packages of
+# $work/rebuilt in the root's /work/build/PRESET/packages/, whatever the mode, and
+# passes in rebuild mode alone. Of the folder that it syncs in, it notes
+# the modes of it and of the folder that holds it, and any file that git
+# checked out with a CR.
+# The preset whose build folder the rebuild leaves the packages in: the
+# one that every case's bill of materials names (edit, below).
+preset=package
 cat >"$work/bin/mmdebstrap" <<STANDIN
 #!/bin/bash
 printf '%s\n' "\$@" >"$work/mmdebstrap-args"
 mode=\$(cat "$work/mode")
 [ "\$mode" != refuse ] || { touch "$work/mmdebstrap-ran"; exit 1; }
 [ "\$mode" != gone ] || exit 1
+root=$work/root
+rm -rf "\$root" && mkdir "\$root" || exit 1
 for arg; do
-    read -r verb inside outside <<<"\${arg#--customize-hook=}"
+    hook=\${arg#--customize-hook=}
+    [ "\$hook" != "\$arg" ] || continue
+    read -r verb from to <<<"\$hook"
     case \$verb in
-    copy-out) touch "\$outside/debian_version" ;;
     sync-in)
-        stat -c %a "\$(dirname "\$inside")" "\$inside" >"$work/modes"
-        grep -rlI \$'\r' "\$inside" --exclude-dir=.git >"$work/crlf" ;;
-    sync-out) [ "\$mode" = fail ] || { mkdir -p "\$outside/packages" && cp "$work"/rebuilt/* "\$outside/packages/"; } ;;
-    esac
+        stat -c %a "\$(dirname "\$from")" "\$from" >"$work/modes"
+        grep -rlI \$'\r' "\$from" --exclude-dir=.git >"$work/crlf"
+        cp -a "\$from/." "\$root\$to" ;;
+    sync-out) cp -a "\$root\$from/." "\$to" ;;
+    *) sh -c "\$hook" exec "\$root" ;;
+    esac || exit 1
 done
-[ "\$mode" = rebuild ]
 STANDIN
-chmod +x "$work/bin/mmdebstrap"
+cat >"$work/bin/chroot" <<STANDIN
+#!/bin/bash
+printf '%s\n' "\${@: -1}" >"$work/command"
+mkdir -p "\$1/work/build/$preset/packages" && cp "$work"/rebuilt/* "\$1/work/build/$preset/packages/"
+[ "\$(cat "$work/mode")" = rebuild ]
+STANDIN
+chmod +x "$work/bin/mmdebstrap" "$work/bin/chroot"
 # verify CASE STATUS MESSAGE-ERE [ARGUMENTS [MODE]]: verify-release on the
 # case's package, after ARGUMENTS (default: the commit; words apart at
 # spaces), exits with STATUS and says MESSAGE; in MODE (default: refuse),
@@ -93,8 +110,8 @@ edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:release"
 verify "a release that is no Debian suite" 2 "its release is missing, or not of the form"
 edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:SOURCE_DATE_EPOCH") | .value) = "$(id)"'
 verify "a date that is no number" 2 "its SOURCE_DATE_EPOCH is missing, or not of the form"
-edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "dev"'
-verify "a preset that makes no packages" 2 "names the preset dev, which makes no packages"
+edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "no-such-preset"'
+verify "a preset that the commit does not have" 2 "names the preset no-such-preset, which [0-9a-f]{40} does not have"
 # Each value of the build, valid and then followed by what would run.
 for property in commit release SOURCE_DATE_EPOCH preset; do
     edit --arg name "trapezoid_report:$property" --arg tail "\$(touch\${IFS}$work/injected)" \
@@ -138,12 +155,12 @@ verify "the same package and bill of materials, rebuilt" 0 "^ok   $name: rebuilt
 epoch=$(bom_property "$tarball.cdx.json" SOURCE_DATE_EPOCH)
 gzip_version=$(jq -r '.formulation[0].components[] | select(.name == "gzip") | .version' "$tarball.cdx.json")
 preset=$(bom_property "$work/case/$name.cdx.json" preset)
-if grep -q " SOURCE_DATE_EPOCH=$epoch " "$work/mmdebstrap-args" && grep -q "^--include=.*,gzip=$gzip_version\(,\|\$\)" "$work/mmdebstrap-args" &&
-    grep -q "cmake --preset $preset >/dev/null; cmake --build --preset $preset --target trapezoid_report_packages'\$" "$work/mmdebstrap-args"; then
+if grep -q "^set -e; export SOURCE_DATE_EPOCH=$epoch;" "$work/command" && grep -q "^--include=.*,gzip=$gzip_version\(,\|\$\)" "$work/mmdebstrap-args" &&
+    grep -q "; cmake --preset $preset >/dev/null; cmake --build --preset $preset --target trapezoid_report_packages\$" "$work/command"; then
     pass "the rebuild takes the package's SOURCE_DATE_EPOCH, $epoch, gzip $gzip_version, the version it names, and its preset, $preset, alone"
 else
     fail "the rebuild does not take SOURCE_DATE_EPOCH=$epoch, gzip=$gzip_version and the preset $preset alone:"
-    sed 's/^/    /' "$work/mmdebstrap-args"
+    sed 's/^/    /' "$work/mmdebstrap-args" "$work/command"
 fi
 if [ "$(cat "$work/modes" 2>/dev/null | tr '\n' ' ')" = "711 700 " ]; then
     pass "its work folder lets mmdebstrap's ids through, and the clone in it is the user's alone (711, 700)"
@@ -158,9 +175,11 @@ if [ -f "$work/crlf" ] && [ ! -s "$work/crlf" ]; then
 else
     fail "with core.autocrlf set for the caller, the sources are checked out with CR: $(head -n 3 "$work/crlf" 2>/dev/null | tr '\n' ' ')"
 fi
+mkdir "$work/a tmp"
+TMPDIR="$work/a tmp" verify "the same package, with a space in TMPDIR" 0 "^note: TMPDIR holds a space, which mmdebstrap's hooks cannot take" "" rebuild
 # The source package alone: its bill of materials names git and gzip, and
 # its preset, package, needs dpkg-dev beside them to make it.
-source_package=$(packaged -Source.tar.gz) || exit 1
+source_package=$(packaged source) || exit 1
 mkdir "$work/source"
 cp "$source_package" "$work/rebuilt/"
 jq '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "package"' \
@@ -225,4 +244,32 @@ else
     sed 's/^/    /' "$work/mmdebstrap-args"
 fi
 verify "a rebuild that fails" 1 "^FAIL the rebuild of $commit failed" "" fail
+
+# tools/debian-root MODE STATUS FOLDER, with the stand-in in MODE, exits
+# with STATUS: the command reaches the root's shell as written, quotes and
+# all, and what the root left comes back to FOLDER, whether the command
+# passed or failed, without the file of its status; a folder with a
+# space, which the hooks would take apart, is refused before mmdebstrap.
+mkdir "$work/a folder"
+command="printf '%s\\n' \"it's\" >made"
+rebuilt=$(cd "$work/rebuilt" && find . -type f | sed "s|^\./|./build/$preset/packages/|" | sort | tr '\n' ' ')
+while read -r mode status folder; do
+    rm -rf "$work/folder" "$work/command" "$work/mmdebstrap-ran" && mkdir "$work/folder"
+    echo "$mode" >"$work/mode"
+    PATH=$work/bin:$PATH "$source_dir/tools/debian-root" bookworm "$work/$folder" "$command" >"$work/out" 2>&1
+    got=$? came=$(cd "$work/$folder" && find . -type f | sort | tr '\n' ' ') ran=$(cat "$work/command" 2>/dev/null)
+    want=("$rebuilt" "$command")
+    [ "$status" != 2 ] || want=('' '')
+    if [ "$got" = "$status" ] && [ "$came" = "${want[0]}" ] && [ "$ran" = "${want[1]}" ] && [ ! -e "$work/mmdebstrap-ran" ]; then
+        pass "tools/debian-root, mmdebstrap in $mode mode, on '$folder': status $got"
+    else
+        fail "tools/debian-root, mmdebstrap in $mode mode, on '$folder': status $got, expected $status; came back: $came; ran: $ran"
+        sed 's/^/    /' "$work/out"
+    fi
+done <<'CASES'
+rebuild 0 folder
+fail 1 folder
+gone 2 folder
+refuse 2 a folder
+CASES
 finish

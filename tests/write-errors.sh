@@ -47,7 +47,7 @@ to_broken_pipe() {
 # musl names EIO "I/O error", where glibc says "Input/output error"; the
 # static Linux program is musl's.
 io_error=write-error-io.txt
-if [ "$(binary_format)" = elf ] && [ "${TRAPEZOID_REPORT_LINKAGE:-}" = static ]; then
+if [ "$(binary_format)" = elf ] && [ "$(record .linkage)" = static ]; then
     io_error=write-error-io-musl.txt
 fi
 if [ "$(binary_format)" = pe ]; then

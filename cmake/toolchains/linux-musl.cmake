@@ -21,4 +21,4 @@ set(TRAPEZOID_REPORT_LINKAGE static)
 # musl's start-up of a static-pie relocates the program but leaves its
 # RELRO pages writable (the hardening test reads them at run time), and
 # musl has no _FORTIFY_SOURCE (flags.cmake probes that).
-set(TRAPEZOID_REPORT_C_LIBRARY_LACKS "RELRO in force (musl applies none to a static-pie)")
+set(TRAPEZOID_REPORT_C_LIBRARY_LACKS relro-in-force)

@@ -1,0 +1,169 @@
+# The build record, record-CONFIG.json in the build folder: every fact of
+# the build that the packaging, the tests, the benchmark and CI read, made
+# here once. CMake writes the facts of the configuration at generate time;
+# the target trapezoid_report_record, which every build runs, then runs
+# this file as a script to add what changes without a reconfigure: the
+# commit, the state of the tree, and the packages' date.
+#
+# As a script: cmake -Dsources=DIR -Drelease_epoch=N -Dfacts=IN -Drecord=OUT
+# -P cmake/record.cmake writes OUT; with -Dnote=ON instead of the others,
+# it says only whether DIR is a git checkout of its own.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+    # git as the commit has it, whatever the caller's configuration says;
+    # root may build a tree that another user owns.
+    set(git ${CMAKE_COMMAND} -E env GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
+        git -C ${sources} -c safe.directory=${sources} -c core.autocrlf=false)
+    set(tree not-a-checkout)
+    set(commit none)
+    execute_process(COMMAND ${git} rev-parse --show-toplevel
+        OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+    if(NOT failed)
+        get_filename_component(top "${top}" REALPATH)
+        get_filename_component(sources_top "${sources}" REALPATH)
+    endif()
+    if(NOT failed AND top STREQUAL sources_top)
+        # Only files that git tracks count: a change to one of them means
+        # that the tree is no commit.
+        execute_process(COMMAND ${git} status --porcelain --untracked-files=no
+            OUTPUT_VARIABLE changes RESULT_VARIABLE failed ERROR_QUIET)
+        if(failed)
+        elseif(changes)
+            set(tree changed)
+        else()
+            set(tree clean)
+            execute_process(COMMAND ${git} log -1 --format=%H%n%ct OUTPUT_VARIABLE head
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+            if(failed)
+                message(FATAL_ERROR "trapezoid_report: git cannot read the commit of ${sources}")
+            endif()
+            string(REPLACE "\n" ";" head "${head}")
+            list(GET head 0 commit)
+            list(GET head 1 commit_epoch)
+        endif()
+    endif()
+    if(note)
+        if(tree STREQUAL "not-a-checkout")
+            message(STATUS "trapezoid_report: the sources are no git checkout of their own: "
+                "the packages will name no commit, and carry the release date")
+        endif()
+        return()
+    endif()
+
+    # The date: the caller's SOURCE_DATE_EPOCH, else the commit's, else the
+    # release's.
+    if(DEFINED ENV{SOURCE_DATE_EPOCH})
+        set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+        set(epoch_from SOURCE_DATE_EPOCH)
+        if(NOT epoch MATCHES "^[0-9]+$")
+            message(FATAL_ERROR "trapezoid_report: SOURCE_DATE_EPOCH is '${epoch}', not a number of seconds")
+        endif()
+    elseif(commit STREQUAL "none")
+        set(epoch ${release_epoch})
+        set(epoch_from release)
+    else()
+        set(epoch ${commit_epoch})
+        set(epoch_from commit)
+    endif()
+    file(READ ${facts} json)
+    foreach(field IN ITEMS commit tree epoch epoch_from)
+        string(REPLACE "\"@${field}@\"" "\"${${field}}\"" json "${json}")
+    endforeach()
+    string(REPLACE "\"@epoch_number@\"" "${epoch}" json "${json}")
+    file(WRITE ${record}.new "${json}")
+    file(RENAME ${record}.new ${record})
+    return()
+endif()
+
+# json(OUT VALUE...): OUT is VALUE as a JSON string, or with LIST first,
+# the VALUEs as a JSON array of strings.
+function(json out)
+    set(items "")
+    set(values ${ARGN})
+    list(GET values 0 first)
+    if(first STREQUAL "LIST")
+        list(REMOVE_AT values 0)
+    endif()
+    foreach(value IN LISTS values)
+        string(REPLACE "\\" "\\\\" value "${value}")
+        string(REPLACE "\"" "\\\"" value "${value}")
+        list(APPEND items "\"${value}\"")
+    endforeach()
+    list(JOIN items ", " joined)
+    if(first STREQUAL "LIST")
+        set(joined "[${joined}]")
+    elseif(NOT items)
+        set(joined "\"\"")
+    endif()
+    set(${out} "${joined}" PARENT_SCOPE)
+endfunction()
+
+set(packages_json "")
+foreach(package IN LISTS trapezoid_report_packages)
+    string(REPLACE "=" ";" package "${package}")
+    list(GET package 0 kind)
+    list(GET package 1 name)
+    list(APPEND packages_json "\"${kind}\": \"${name}\"")
+endforeach()
+list(JOIN packages_json ", " packages_json)
+json(description "${PROJECT_DESCRIPTION}")
+json(maintainer "${TRAPEZOID_REPORT_DEB_MAINTAINER}")
+json(compile LIST ${compile_flags})
+json(link LIST ${link_flags})
+json(hardening_compile LIST ${hardening_compile})
+json(hardening_link LIST ${hardening_link})
+json(lacks LIST ${trapezoid_report_lacks})
+json(launcher LIST ${CMAKE_CROSSCOMPILING_EMULATOR})
+get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+set(package_dir ${PROJECT_BINARY_DIR}/packages)
+if(multi_config)
+    string(APPEND package_dir /$<CONFIG>)
+endif()
+if(WIN32)
+    set(newline crlf)
+else()
+    set(newline lf)
+endif()
+set(optimised "$<IF:${trapezoid_report_optimised},true,false>")
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CMakeFiles/record-$<CONFIG>.json.in CONTENT "{
+  \"version\": \"${PROJECT_VERSION}\",
+  \"description\": ${description},
+  \"maintainer\": ${maintainer},
+  \"commit\": \"@commit@\",
+  \"tree\": \"@tree@\",
+  \"date\": { \"epoch\": \"@epoch_number@\", \"from\": \"@epoch_from@\", \"release\": ${TRAPEZOID_REPORT_RELEASE_EPOCH} },
+  \"preset\": \"${TRAPEZOID_REPORT_PRESET}\",
+  \"build_type\": \"$<CONFIG>\",
+  \"generator\": \"${CMAKE_GENERATOR}\",
+  \"system\": \"${CMAKE_SYSTEM_NAME}\",
+  \"processor\": \"${CMAKE_SYSTEM_PROCESSOR}\",
+  \"crosscompiling\": $<IF:$<BOOL:${CMAKE_CROSSCOMPILING}>,true,false>,
+  \"launcher\": ${launcher},
+  \"newline\": \"${newline}\",
+  \"distro\": { \"version\": \"${distro_version}\", \"name\": \"${distro_name}\" },
+  \"compiler\": { \"id\": \"${CMAKE_CXX_COMPILER_ID}\", \"version\": \"${CMAKE_CXX_COMPILER_VERSION}\",
+    \"path\": \"${CMAKE_CXX_COMPILER}\", \"target\": \"${CMAKE_CXX_COMPILER_TARGET}\" },
+  \"tools\": { \"cmake\": \"${CMAKE_COMMAND}\", \"strip\": \"${CMAKE_STRIP}\", \"rc\": \"${CMAKE_RC_COMPILER}\",
+    \"readelf\": \"${CMAKE_READELF}\", \"objdump\": \"${CMAKE_OBJDUMP}\" },
+  \"linkage\": \"${TRAPEZOID_REPORT_LINKAGE}\",
+  \"sanitizers\": \"${TRAPEZOID_REPORT_SANITIZERS}\",
+  \"flags\": { \"compile\": ${compile}, \"link\": ${link}, \"optimised\": ${optimised},
+    \"hardening_compile\": ${hardening_compile}, \"hardening_link\": ${hardening_link}, \"fortify\": \"${trapezoid_report_fortify_level}\" },
+  \"lacks\": ${lacks},
+  \"facts\": \"${PROJECT_BINARY_DIR}/CMakeFiles/record-$<CONFIG>.json.in\",
+  \"source_dir\": \"${PROJECT_SOURCE_DIR}\",
+  \"build_dir\": \"${PROJECT_BINARY_DIR}\",
+  \"program\": \"$<TARGET_FILE:trapezoid_report>\",
+  \"map\": \"$<$<BOOL:${map_link}>:$<TARGET_FILE:trapezoid_report>.map>\",
+  \"objects\": [ \"$<JOIN:$<TARGET_OBJECTS:trapezoid_report>,\"$<COMMA> \">\" ],
+  \"package_dir\": \"${package_dir}\",
+  \"packages\": { ${packages_json} },
+  \"source_package\": \"${source_package}\"
+}
+")
+add_custom_target(trapezoid_report_record ALL
+    COMMAND ${CMAKE_COMMAND} -Dsources=${PROJECT_SOURCE_DIR} -Drelease_epoch=${TRAPEZOID_REPORT_RELEASE_EPOCH}
+        -Dfacts=${PROJECT_BINARY_DIR}/CMakeFiles/record-$<CONFIG>.json.in
+        -Drecord=${PROJECT_BINARY_DIR}/record-$<CONFIG>.json -P ${CMAKE_CURRENT_LIST_FILE}
+    COMMENT "Writing the build record"
+    VERBATIM)
