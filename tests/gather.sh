@@ -49,8 +49,8 @@ mkdir "$work/foreign"
 touch "$work/foreign/notes.txt"
 while IFS='|' read -r case release builds message; do
     before=$(ls -A "$work/$release" 2>/dev/null)
-    # shellcheck disable=SC2086
-    bash "$gather" "$work/$release" $(printf "$work/%s " $builds) >"$work/log" 2>&1
+    read -ra folders <<<"$builds"
+    bash "$gather" "$work/$release" "${folders[@]/#/$work/}" >"$work/log" 2>&1
     status=$?
     if [ "$status" = 1 ] && grep -qE "$message" "$work/log" && [ "$(ls -A "$work/$release" 2>/dev/null)" = "$before" ]; then
         pass "refused, status 1, the folder untouched: $case"

@@ -41,7 +41,7 @@ printf '%s\n' "\$@" >"$work/mmdebstrap-args"
 mode=\$(cat "$work/mode")
 [ "\$mode" != refuse ] || { touch "$work/mmdebstrap-ran"; exit 1; }
 [ "\$mode" != gone ] || exit 1
-root=$work/root
+root="$work/root"
 rm -rf "\$root" && mkdir "\$root" || exit 1
 for arg; do
     hook=\${arg#--customize-hook=}
@@ -250,14 +250,17 @@ verify "a rebuild that fails" 1 "^FAIL the rebuild of $commit failed" "" fail
 # all, and what the root left comes back to FOLDER, whether the command
 # passed or failed, without the file of its status; a folder with a
 # space, which the hooks would take apart, is refused before mmdebstrap.
-mkdir "$work/a folder"
+# The folders lie where no space is, whatever TMPDIR holds.
+roots=$(mktemp -d /tmp/debian-root.XXXXXX)
+trap 'rm -rf "$work" "$roots"' EXIT
+mkdir "$roots/a folder"
 command="printf '%s\\n' \"it's\" >made"
 rebuilt=$(cd "$work/rebuilt" && find . -type f | sed "s|^\./|./build/$preset/packages/|" | sort | tr '\n' ' ')
 while read -r mode status folder; do
-    rm -rf "$work/folder" "$work/command" "$work/mmdebstrap-ran" && mkdir "$work/folder"
+    rm -rf "$roots/folder" "$work/command" "$work/mmdebstrap-ran" && mkdir "$roots/folder"
     echo "$mode" >"$work/mode"
-    PATH=$work/bin:$PATH "$source_dir/tools/debian-root" bookworm "$work/$folder" "$command" >"$work/out" 2>&1
-    got=$? came=$(cd "$work/$folder" && find . -type f | sort | tr '\n' ' ') ran=$(cat "$work/command" 2>/dev/null)
+    PATH=$work/bin:$PATH "$source_dir/tools/debian-root" bookworm "$roots/$folder" "$command" >"$work/out" 2>&1
+    got=$? came=$(cd "$roots/$folder" && find . -type f | sort | tr '\n' ' ') ran=$(cat "$work/command" 2>/dev/null)
     want=("$rebuilt" "$command")
     [ "$status" != 2 ] || want=('' '')
     if [ "$got" = "$status" ] && [ "$came" = "${want[0]}" ] && [ "$ran" = "${want[1]}" ] && [ ! -e "$work/mmdebstrap-ran" ]; then
