@@ -8,7 +8,7 @@
 # from the project's version.
 . "$(dirname "$0")/lib.sh"
 
-require jq
+require jq ninja
 name=$(basename "$binary")
 installed_files >"$work/want-files"
 archive=$(packaged archive) || exit 1
@@ -87,10 +87,17 @@ check_bom "$archive" "$archive_tools" "$packaged_binary"
 # debian_owner FILE: the Debian package that holds FILE, as NAME:ARCH
 # where dpkg has it for more than one architecture.
 debian_owner() { dpkg-query -S "$(realpath "$1")" 2>/dev/null | sed -E 's/(, |: ).*//'; }
-# The files that the link took code from, as the program's map shows:
-# archives that it took members of, start files that it loaded.
-map=$binary.map
-{ sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$map"; sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$map"; } 2>/dev/null | sort -u >"$work/linked"
+# The files that the link took code from, as the linker itself says, not
+# its map, which the packaging reads: the program linked again by the
+# build's own command (as Ninja has it), with --trace given twice, names
+# each object file that it loaded, and each archive member that it took,
+# as (ARCHIVE)MEMBER.
+[ "$(record .generator)" = Ninja ] || skip "the link is read back from Ninja's commands, and this build is $(record .generator)'s"
+link=$(cd "$build_dir" && ninja -t commands trapezoid_report | tail -n 1)
+link=${link#: && } link=${link% && :}
+(cd "$build_dir" && bash -c "${link/-Wl,-Map=*.map /} -Wl,--trace,--trace -o $(printf %q "$work/relinked")") >"$work/trace" 2>&1 ||
+    { fail "the program does not link again by the build's command:"; sed 's/^/    /' "$work/trace"; }
+{ sed -n 's/^(\(\/[^)]*\)).*/\1/p' "$work/trace"; grep -E '^/.*\.o$' "$work/trace"; } | sort -u >"$work/linked"
 check_notices "$(dirname "$packaged_binary")/$([ "$(binary_format)" = pe ] || echo ../share/doc/trapezoid_report)" \
     "$archive" "$c_library"
 # The bill of materials names each Debian package that holds such a file,
@@ -102,9 +109,9 @@ done <"$work/linked" | sort -u)
 got=$(jq -r '.components[] | select(.type == "library") | .name + ":" + (.purl | capture("arch=(?<a>[^&]*)").a)' \
     "$archive.cdx.json" | sort)
 if [ -s "$work/linked" ] && [ "$want" = "$got" ]; then
-    pass "$(basename "$archive").cdx.json names the libraries that the link map shows: $(echo $want)"
+    pass "$(basename "$archive").cdx.json names the libraries that the linker took code from: $(echo $want)"
 else
-    fail "$(basename "$archive").cdx.json names the libraries $(echo $got), where the link map shows $(echo $want)"
+    fail "$(basename "$archive").cdx.json names the libraries $(echo $got), where the linker took code from $(echo $want)"
 fi
 # The static Linux program is musl's: it takes nothing from glibc (libc6's
 # packages), nor from the C++ library, which is built for glibc; and so it
@@ -120,7 +127,7 @@ if [[ $archive == *.tar.gz ]]; then
     if [ -s "$work/linked" ] && [ -z "$foreign" ]; then
         pass "the program takes nothing from glibc or libstdc++"
     else
-        fail "the program takes code from ${foreign:-nothing, by its map}"
+        fail "the program takes code from ${foreign:-nothing, as the linker traced it}"
     fi
 fi
 finish

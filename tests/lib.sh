@@ -108,6 +108,7 @@ debian_package() {
     dpkg-deb | dpkg-query) echo dpkg ;;
     dpkg-gencontrol) echo dpkg-dev ;;
     jq) echo jq ;;
+    ninja) echo ninja-build ;;
     readelf | objdump | strings | *-readelf | *-objdump) echo binutils ;;
     script) echo bsdutils ;;
     chroot) echo coreutils ;;
