@@ -23,13 +23,12 @@ for build; do
     records=("$build"/record-*.json)
     [ -f "${records[0]}" ] || { echo "gather: $build holds no build record (record-CONFIG.json)" >&2; exit 2; }
     for record in "${records[@]}"; do
-        [ -n "$(jq -r '.packages | keys[]' "$record")" ] || continue
-        this=$(jq -r .commit "$record") this_epoch=$(jq -r .date.epoch "$record")
+        read -r count this this_epoch folder < <(jq -r '"\(.packages | length) \(.commit) \(.date.epoch) \(.package_dir)"' "$record")
+        [ "$count" != 0 ] || continue
         [ "$this" != none ] || refuse "$record is of no commit (its sources had changes, or were no checkout): a release is of one commit"
         [ -z "$commit" ] || [ "$commit" = "$this" ] || refuse "$record is of commit $this, the others of $commit"
         [ -z "$epoch" ] || [ "$epoch" = "$this_epoch" ] || refuse "$record is dated $this_epoch, the others $epoch"
         commit=$this epoch=$this_epoch
-        folder=$(jq -r .package_dir "$record")
         while read -r name; do
             (cd "$folder" && sha256sum --status -c "$name.sha256") 2>/dev/null ||
                 refuse "$folder/$name is missing, or its checksum fails: make the packages again"

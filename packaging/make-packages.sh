@@ -30,18 +30,22 @@ missing() {
     exit 77
 }
 command -v jq >/dev/null || missing jq jq
-# field FILTER: what the record says, as jq's FILTER reads it.
-field() { jq -r "$1" "$record"; }
+# The record, read once: r[KEY] is its value at KEY, a path of names as
+# compiler.path; kinds, the kinds of package that the build makes.
+declare -A r
+while IFS=$'\t' read -r key value; do r[$key]=$value; done < <(jq -r \
+    'paths(scalars) as $path | [($path | map(tostring) | join(".")), (getpath($path) | tostring)] | @tsv' "$record")
+kinds=$(jq -r '.packages | keys_unsorted[]' "$record")
 needs=(dpkg-query gzip tar)
-[ "$(field '.packages.deb // empty')" = "" ] || needs+=(dpkg-deb dpkg-shlibdeps)
-[ "$(field .system)" != Windows ] || needs+=(zip)
+[ -z "${r[packages.deb]:-}" ] || needs+=(dpkg-deb dpkg-shlibdeps)
+[ "${r[system]}" != Windows ] || needs+=(zip)
 for tool in "${needs[@]}"; do
     command -v "$tool" >/dev/null || missing "$tool" "$(case $tool in dpkg-query | dpkg-deb) echo dpkg ;; dpkg-shlibdeps) echo dpkg-dev ;; *) echo "$tool" ;; esac)"
 done
 
-source_dir=$(field .source_dir) out=$(field .package_dir) version=$(field .version)
-commit=$(field .commit) tree=$(field .tree)
-SOURCE_DATE_EPOCH=$(field .date.epoch)
+source_dir=${r[source_dir]} out=${r[package_dir]} version=${r[version]}
+commit=${r[commit]} tree=${r[tree]}
+SOURCE_DATE_EPOCH=${r[date.epoch]}
 export SOURCE_DATE_EPOCH
 case $tree in
 not-a-checkout) echo "trapezoid_report: the sources are no git checkout of their own: the packages name no commit, and carry the release date" >&2 ;;
@@ -59,26 +63,44 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# owner FILE: "NAME VERSION ARCH" of the Debian package that holds FILE.
+# owner FILE...: "NAME VERSION ARCH" of the Debian package that holds each
+# FILE, a line each, in order, asked of dpkg in one run: it reads its whole
+# database each time.
 owner() {
-    local file name package
-    file=$(realpath "$1")
-    # dpkg knows a file of a merged /usr by the name it was packaged with;
-    # it names a package of one of several architectures as NAME:ARCH.
-    for name in "$file" "$(sed -E 's:^/usr(/s?bin/|/lib/):\1:' <<<"$file")"; do
-        package=$(dpkg-query -S "$name" 2>/dev/null | sed -E 's/(, |: ).*//') && break
+    local file package line
+    local -A of=()
+    # dpkg knows a file of a merged /usr by the name it was packaged with
+    # (merged FILE); it names a package of one of several architectures
+    # as NAME:ARCH, and the packages that share a file as "A, B: FILE".
+    merged() { sed -E 's:^/usr(/s?bin/|/lib/):\1:' <<<"$1"; }
+    while IFS= read -r line; do
+        of[${line##*: }]=$(sed -E 's/(, |: ).*//' <<<"$line")
+    done < <(for file; do file=$(realpath "$file") && printf '%s\n' "$file" "$(merged "$file")"; done |
+        xargs -d '\n' dpkg-query -S 2>/dev/null)
+    for file; do
+        file=$(realpath "$file")
+        package=${of[$file]:-${of[$(merged "$file")]:-}}
+        [ -n "$package" ] || { echo "make-packages: no Debian package holds $file" >&2; return 1; }
+        dpkg-query -W -f '${Package} ${Version} ${Architecture}\n' "$package"
     done
-    [ -n "$package" ] || { echo "make-packages: no Debian package holds $file" >&2; return 1; }
-    dpkg-query -W -f '${Package} ${Version} ${Architecture}\n' "$package"
 }
-tool() { owner "$(command -v "$1")"; }
+# tool COMMAND...: the Debian packages of the COMMANDs, in order.
+tool() {
+    local name paths=()
+    for name; do paths+=("$(command -v "$name")"); done
+    owner "${paths[@]}"
+}
 
 # linked MAP: each file whose code the linker took, as its map shows
 # (archives that it took members of, start files that it loaded), after
 # the Debian package that holds it: "NAME VERSION ARCH FILE".
 linked() {
-    { sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1"; sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } |
-        grep -v "^$(field .build_dir)/" | sort -u | while read -r file; do echo "$(owner "$file") $file"; done
+    local files owners
+    mapfile -t files < <({ sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1"; sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } |
+        grep -v "^${r[build_dir]}/" | sort -u)
+    [ ${#files[@]} -gt 0 ] || return 0
+    owners=$(owner "${files[@]}")
+    paste -d ' ' <(echo "$owners") <(printf '%s\n' "${files[@]}")
 }
 
 # Each library's licence, as an SPDX expression, from its Debian package.
@@ -102,7 +124,7 @@ licence_of() {
 purl() {
     local name version arch
     read -r name version arch <<<"$1"
-    echo "pkg:deb/debian/${name//+/%2B}@${version//+/%2B}?arch=$arch&distro=debian-$(field .distro.version)"
+    echo "pkg:deb/debian/${name//+/%2B}@${version//+/%2B}?arch=$arch&distro=debian-${r[distro.version]}"
 }
 
 # component TYPE REF-PREFIX "NAME VERSION ARCH": one component, as JSON.
@@ -132,10 +154,10 @@ bom() {
         --arg program "$program" --arg program_sum "$([ -z "$program" ] || sha256sum <"$program_file" | cut -d' ' -f1)" \
         --argjson libraries "$libraries" --argjson tools "$tools" \
         --arg commit "$commit" --arg epoch "$SOURCE_DATE_EPOCH" \
-        --arg release "debian $(field '.distro | "\(.version) (\(.name))"')" \
-        --arg build_type "$(field .build_type)" --arg compiler "$(field '.compiler | "\(.id) \(.version)"')" \
-        --arg preset "$(field .preset)" --arg system "$(field '"\(.system) \(.processor)"')" \
-        --arg cmake "$("$(field .tools.cmake)" --version | sed -n '1s/^cmake version //p')" '
+        --arg release "debian ${r[distro.version]} (${r[distro.name]})" \
+        --arg build_type "${r[build_type]}" --arg compiler "${r[compiler.id]} ${r[compiler.version]}" \
+        --arg preset "${r[preset]}" --arg system "${r[system]} ${r[processor]}" \
+        --arg cmake "$("${r[tools.cmake]}" --version | sed -n '1s/^cmake version //p')" '
     def mit: [ { license: { id: "MIT" } } ];
     {
       bomFormat: "CycloneDX", specVersion: "1.6", serialNumber: $serial, version: 1,
@@ -175,33 +197,34 @@ targz() {
         --mtime="@$SOURCE_DATE_EPOCH" "${@:4}" -C "$1" "$2" | gzip -9n >"$3"
 }
 
-# The Debian packages of the tools that compiled and linked the program.
-compile_tools() {
-    local cxx target
-    cxx=$(field .compiler.path) target=$(field .compiler.target)
-    owner "$(field .tools.cmake)"
-    owner "$(command -v "$cxx")"
-    owner "$(command -v "$("$cxx" ${target:+"--target=$target"} -print-prog-name=ld)")"
-    owner "$(command -v "$(field .tools.strip)")"
-    [ -z "$(field .tools.rc)" ] || owner "$(command -v "$(field .tools.rc)")"
+# build_tools COMMAND...: the Debian packages of the tools that compiled
+# and linked the program, and of the COMMANDs that made its package.
+build_tools() {
+    local cxx target files name
+    cxx=${r[compiler.path]} target=${r[compiler.target]}
+    files=("${r[tools.cmake]}" "$(command -v "$cxx")" "$(command -v "${r[tools.strip]}")"
+        "$(command -v "$("$cxx" ${target:+"--target=$target"} -print-prog-name=ld)")")
+    [ -z "${r[tools.rc]}" ] || files+=("$(command -v "${r[tools.rc]}")")
+    for name; do files+=("$(command -v "$name")"); done
+    owner "${files[@]}" | sort -u
 }
 
 # The archive of the installed files: the static program, its manual,
 # README and LICENSE, and the notices of the code that the link put into it.
 make_archive() {
     local archive top docs
-    archive=$out/$(field .packages.archive)
+    archive=$out/${r[packages.archive]}
     top=$(basename "${archive%.zip}" .tar.gz)
     docs=$top
     [[ $archive == *.zip ]] || docs=$top/share/doc/trapezoid_report
     local stage=$work/archive-stage
     mkdir "$stage"
-    "$(field .tools.cmake)" --install "$(field .build_dir)" --config "$(field .build_type)" --prefix "$stage/$top" \
+    "${r[tools.cmake]}" --install "${r[build_dir]}" --config "${r[build_type]}" --prefix "$stage/$top" \
         --strip >/dev/null
     local program libraries notices=$stage/$docs/embedded-code listed=""
     program=$(cd "$stage" && find "$top" -type f \( -path '*/bin/trapezoid_report' -o -name trapezoid_report.exe \))
     local linked_files
-    linked_files=$(linked "$(field .map)")
+    linked_files=$(linked "${r[map]}")
     libraries=$(cut -d' ' -f1-3 <<<"$linked_files" | sort -u)
     mkdir "$notices"
     local package package_version arch
@@ -226,21 +249,20 @@ or snapshot.debian.org). $(basename "$archive").cdx.json, the package's
 bill of materials, names them and the tools that built it.
 
 To rebuild the program: unpack this release's source package,
-$(field .source_package), and build it as its README says.
+${r[source_package]}, and build it as its README says.
 NOTE
     normalise "$stage"
-    local archive_tools
+    local tools
     if [[ $archive == *.zip ]]; then
         (cd "$stage" && find "$top" | sort | TZ=UTC0 zip -q -X -9 -@ "$work/archive.zip")
         mv "$work/archive.zip" "$work/archive"
-        archive_tools=$(tool zip)
+        tools=$(build_tools zip)
     else
         targz "$stage" "$top" "$work/archive"
-        archive_tools="$(tool tar)"$'\n'"$(tool gzip)"
+        tools=$(build_tools tar gzip)
     fi
     mv "$work/archive" "$archive"
-    bom "$archive" "$program" "$stage/$program" "$libraries" \
-        "$({ compile_tools; echo "$archive_tools"; } | sort -u)"
+    bom "$archive" "$program" "$stage/$program" "$libraries" "$tools"
     made+=("$archive")
 }
 
@@ -252,15 +274,15 @@ make_deb() {
     local doc=$deb/usr/share/doc/trapezoid-report
     arch=$(dpkg --print-architecture)
     mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$doc" "$deb/usr/share/lintian/overrides"
-    "$(field .tools.strip)" -o "$deb/usr/bin/trapezoid_report" "$(field .program)"
+    "${r[tools.strip]}" -o "$deb/usr/bin/trapezoid_report" "${r[program]}"
     gzip -9nc "$source_dir/src/trapezoid_report.1" >"$deb/usr/share/man/man1/trapezoid_report.1.gz"
     # (Quoted replacements: a maintainer's name may hold & or /.)
     local changelog
     changelog=$(<"$source_dir/packaging/debian/changelog.in")
     changelog=${changelog//@VERSION@/"$version_1"}
     changelog=${changelog//@RELEASE@/"$version"}
-    changelog=${changelog//@MAINTAINER@/"$(field .maintainer)"}
-    changelog=${changelog//@DATE@/"$(date -u -R -d "@$(field .date.release)")"}
+    changelog=${changelog//@MAINTAINER@/"${r[maintainer]}"}
+    changelog=${changelog//@DATE@/"$(date -u -R -d "@${r[date.release]}")"}
     printf '%s\n' "$changelog" | gzip -9n >"$doc/changelog.Debian.gz"
     cp "$source_dir/packaging/debian/copyright" "$doc/"
     cp "$source_dir/packaging/debian/lintian-overrides" "$deb/usr/share/lintian/overrides/trapezoid-report"
@@ -272,7 +294,7 @@ make_deb() {
         echo "Package: trapezoid-report"
         echo "Version: $version_1"
         echo "Architecture: $arch"
-        echo "Maintainer: $(field .maintainer)"
+        echo "Maintainer: ${r[maintainer]}"
         # As dpkg-gencontrol counts it: each file's size in KiB, rounded
         # up, and 1 for each folder.
         echo "Installed-Size: $(cd "$deb" && find . -path ./DEBIAN -prune -o -type f -printf '%s\n' -o -printf '1024\n' |
@@ -280,13 +302,13 @@ make_deb() {
         echo "Depends: $depends"
         echo "Section: math"
         echo "Priority: optional"
-        echo "Description: $(field .description)"
+        echo "Description: ${r[description]}"
         sed 's/^/ /' "$source_dir/packaging/debian/description"
     } >"$deb/DEBIAN/control"
     (cd "$deb" && find usr -type f | sort | xargs md5sum) >"$deb/DEBIAN/md5sums"
     normalise "$deb"
     local name
-    name=$(field .packages.deb)
+    name=${r[packages.deb]}
     dpkg-deb --root-owner-group -Zxz --build "$deb" "$work/$name" >/dev/null
     mv "$work/$name" "$out/$name"
     # Its program links the C library dynamically: what it needs at run
@@ -294,8 +316,9 @@ make_deb() {
     local needs
     needs=$(sed "s/ *([^)]*)//g; s/, */\n/g; s/\$/:$arch/" <<<"$depends" |
         xargs dpkg-query -W -f '${Package} ${Version} ${Architecture}\n')
-    bom "$out/$name" usr/bin/trapezoid_report "$deb/usr/bin/trapezoid_report" "$needs" \
-        "$({ compile_tools; tool dpkg-deb; tool dpkg-shlibdeps; tool gzip; } | sort -u)"
+    local tools
+    tools=$(build_tools dpkg-deb dpkg-shlibdeps gzip)
+    bom "$out/$name" usr/bin/trapezoid_report "$deb/usr/bin/trapezoid_report" "$needs" "$tools"
     made+=("$out/$name")
 }
 
@@ -305,11 +328,11 @@ make_deb() {
 # checkout, the tree as it is.
 make_source() {
     local name top tools
-    name=$(field .packages.source)
+    name=${r[packages.source]}
     top=${name%.tar.gz}
     if [ "$commit" != none ]; then
         "${git[@]}" -c tar.umask=022 archive --format=tar --prefix="$top/" HEAD | gzip -9n >"$work/source"
-        tools="$(tool git)"$'\n'"$(tool gzip)"
+        tools=$(tool git gzip)
     else
         mkdir -p "$work/tree/$top"
         if [ "$tree" = changed ]; then
@@ -320,7 +343,7 @@ make_source() {
         fi
         normalise "$work/tree"
         targz "$work/tree" "$top" "$work/source"
-        tools="$(tool tar)"$'\n'"$(tool gzip)"
+        tools=$(tool tar gzip)
     fi
     mv "$work/source" "$out/$name"
     bom "$out/$name" "" "" "" "$tools"
@@ -328,7 +351,7 @@ make_source() {
 }
 
 made=()
-for kind in $(field '.packages | keys_unsorted[]'); do "make_$kind"; done
+for kind in $kinds; do "make_$kind"; done
 cd "$out"
 for package in "${made[@]}"; do
     name=$(basename "$package")

@@ -57,13 +57,16 @@ for arg; do
     esac || exit 1
 done
 STANDIN
+# diffoscope, which shows where a rebuild differs, a stand-in as well: its
+# report is for people, and the real one takes a second to start.
+printf '#!/bin/sh\necho "diffoscope $*"\n' >"$work/bin/diffoscope"
 cat >"$work/bin/chroot" <<STANDIN
 #!/bin/bash
 printf '%s\n' "\${@: -1}" >"$work/command"
 mkdir -p "\$1/work/build/$preset/packages" && cp "$work"/rebuilt/* "\$1/work/build/$preset/packages/"
 [ "\$(cat "$work/mode")" = rebuild ]
 STANDIN
-chmod +x "$work/bin/mmdebstrap" "$work/bin/chroot"
+chmod +x "$work/bin/mmdebstrap" "$work/bin/chroot" "$work/bin/diffoscope"
 # verify CASE STATUS MESSAGE-ERE [ARGUMENTS [MODE]]: verify-release on the
 # case's package, after ARGUMENTS (default: the commit; words apart at
 # spaces), exits with STATUS and says MESSAGE; in MODE (default: refuse),
@@ -86,10 +89,11 @@ verify() {
 }
 # edit [JQ-ARG...] JQ-FILTER: the case is the package with its bill of
 # materials so edited: a release's .deb, made by the package preset.
+jq '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "package"' \
+    "$tarball.cdx.json" >"$work/case.cdx.json"
 edit() {
     cp "$tarball" "$work/case/$name"
-    jq '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "package"' \
-        "$tarball.cdx.json" | jq "$@" >"$work/case/$name.cdx.json"
+    jq "$@" "$work/case.cdx.json" >"$work/case/$name.cdx.json"
 }
 
 edit .
