@@ -146,6 +146,10 @@ require() {
 require jq
 # record FILTER: what the build record says, as jq's FILTER reads it.
 record() { jq -r "$1" "${TRAPEZOID_REPORT_RECORD:?}"; }
+# A record that cannot be read is a fault of the build: no test runs on
+# facts that are not there.
+record .version | grep -qE '^[0-9]+\.[0-9]+\.[0-9]+$' ||
+    { echo "FAIL no build record to read at ${TRAPEZOID_REPORT_RECORD:-}"; exit 1; }
 source_dir=$(record .source_dir) build_dir=$(record .build_dir) newline=$(record .newline) cmake=$(record .tools.cmake)
 readelf=$(record '.tools.readelf | if . == "" then "readelf" else . end')
 objdump=$(record '.tools.objdump | if . == "" then "objdump" else . end')
