@@ -7,22 +7,19 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(manual ${PROJECT_SOURCE_DIR}/src/trapezoid_report.1)
 
-# The package names, made here alone: everything else reads them from the
-# record.
+# The package names, and the .deb's version, are made here alone:
+# everything else reads them from the record.
 set(source_package trapezoid_report-${PROJECT_VERSION}-Source.tar.gz)
+set(deb_version ${PROJECT_VERSION}-1)
 if(WIN32)
     set(archive_package trapezoid_report-${PROJECT_VERSION}-win64.zip)
-else()
-    set(archive_package trapezoid_report-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}.tar.gz)
-endif()
-
-if(WIN32)
     # Windows users unpack one folder and find everything in it, with a
     # README written for them.
     configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
     install(TARGETS trapezoid_report RUNTIME DESTINATION .)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt LICENSE ${manual} DESTINATION .)
 else()
+    set(archive_package trapezoid_report-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}.tar.gz)
     include(GNUInstallDirs)
     install(TARGETS trapezoid_report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     # Not CMAKE_INSTALL_DOCDIR: a parent project that set it first would
@@ -35,18 +32,21 @@ endif()
 # (.tar.gz, or .zip for Windows); or, from the native build on Debian,
 # linked dynamically as Debian builds its programs, the .deb and the
 # source package. A sanitizer build, whose program needs the sanitizer
-# runtimes, makes none, nor does any other.
+# runtimes, makes none, nor does any other. trapezoid_report_packages
+# lists their kinds; package_KIND is each one's name.
 set(trapezoid_report_packages "")
+set(package_archive ${archive_package})
+set(package_source ${source_package})
 if(TRAPEZOID_REPORT_DEVELOPER_MODE)
     if(WIN32 OR TRAPEZOID_REPORT_LINKAGE STREQUAL "static")
-        list(APPEND trapezoid_report_packages "archive=${archive_package}")
+        set(trapezoid_report_packages archive)
     elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT TRAPEZOID_REPORT_SANITIZERS)
         execute_process(COMMAND dpkg --print-architecture
             OUTPUT_VARIABLE deb_architecture OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
         find_program(TRAPEZOID_REPORT_DPKG_SHLIBDEPS dpkg-shlibdeps)
         if(deb_architecture AND TRAPEZOID_REPORT_DPKG_SHLIBDEPS)
-            list(APPEND trapezoid_report_packages
-                "deb=trapezoid-report_${PROJECT_VERSION}-1_${deb_architecture}.deb" "source=${source_package}")
+            set(trapezoid_report_packages deb source)
+            set(package_deb trapezoid-report_${deb_version}_${deb_architecture}.deb)
         endif()
     endif()
 endif()

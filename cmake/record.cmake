@@ -75,45 +75,35 @@ if(CMAKE_SCRIPT_MODE_FILE)
     return()
 endif()
 
-# json(OUT VALUE...): OUT is VALUE as a JSON string, or with LIST first,
-# the VALUEs as a JSON array of strings.
-function(json out)
+# json_string(OUT VALUE): OUT is VALUE as a JSON string;
+# json_list(OUT VALUE...), the VALUEs as a JSON array of strings.
+function(json_string out value)
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    set(${out} "\"${value}\"" PARENT_SCOPE)
+endfunction()
+function(json_list out)
     set(items "")
-    set(values ${ARGN})
-    list(GET values 0 first)
-    if(first STREQUAL "LIST")
-        list(REMOVE_AT values 0)
-    endif()
-    foreach(value IN LISTS values)
-        string(REPLACE "\\" "\\\\" value "${value}")
-        string(REPLACE "\"" "\\\"" value "${value}")
-        list(APPEND items "\"${value}\"")
+    foreach(value IN LISTS ARGN)
+        json_string(item "${value}")
+        list(APPEND items "${item}")
     endforeach()
     list(JOIN items ", " joined)
-    if(first STREQUAL "LIST")
-        set(joined "[${joined}]")
-    elseif(NOT items)
-        set(joined "\"\"")
-    endif()
-    set(${out} "${joined}" PARENT_SCOPE)
+    set(${out} "[${joined}]" PARENT_SCOPE)
 endfunction()
 
 set(packages_json "")
-foreach(package IN LISTS trapezoid_report_packages)
-    string(REPLACE "=" ";" package "${package}")
-    list(GET package 0 kind)
-    list(GET package 1 name)
-    list(APPEND packages_json "\"${kind}\": \"${name}\"")
+foreach(kind IN LISTS trapezoid_report_packages)
+    list(APPEND packages_json "\"${kind}\": \"${package_${kind}}\"")
 endforeach()
 list(JOIN packages_json ", " packages_json)
-json(description "${PROJECT_DESCRIPTION}")
-json(maintainer "${TRAPEZOID_REPORT_DEB_MAINTAINER}")
-json(compile LIST ${compile_flags})
-json(link LIST ${link_flags})
-json(hardening_compile LIST ${hardening_compile})
-json(hardening_link LIST ${hardening_link})
-json(lacks LIST ${trapezoid_report_lacks})
-json(launcher LIST ${CMAKE_CROSSCOMPILING_EMULATOR})
+json_string(description "${PROJECT_DESCRIPTION}")
+json_string(maintainer "${TRAPEZOID_REPORT_DEB_MAINTAINER}")
+json_list(compile ${compile_flags})
+json_list(link ${link_flags})
+json_list(hardening_compile ${hardening_compile})
+json_list(hardening_link ${hardening_link})
+json_list(lacks ${trapezoid_report_lacks})
 get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
 set(package_dir ${PROJECT_BINARY_DIR}/packages)
 if(multi_config)
@@ -127,6 +117,7 @@ endif()
 set(optimised "$<IF:${trapezoid_report_optimised},true,false>")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CMakeFiles/record-$<CONFIG>.json.in CONTENT "{
   \"version\": \"${PROJECT_VERSION}\",
+  \"deb_version\": \"${deb_version}\",
   \"description\": ${description},
   \"maintainer\": ${maintainer},
   \"commit\": \"@commit@\",
@@ -138,7 +129,6 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CMakeFiles/record-$<CONFIG>.json.in C
   \"system\": \"${CMAKE_SYSTEM_NAME}\",
   \"processor\": \"${CMAKE_SYSTEM_PROCESSOR}\",
   \"crosscompiling\": $<IF:$<BOOL:${CMAKE_CROSSCOMPILING}>,true,false>,
-  \"launcher\": ${launcher},
   \"newline\": \"${newline}\",
   \"distro\": { \"version\": \"${distro_version}\", \"name\": \"${distro_name}\" },
   \"compiler\": { \"id\": \"${CMAKE_CXX_COMPILER_ID}\", \"version\": \"${CMAKE_CXX_COMPILER_VERSION}\",
@@ -146,7 +136,6 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CMakeFiles/record-$<CONFIG>.json.in C
   \"tools\": { \"cmake\": \"${CMAKE_COMMAND}\", \"strip\": \"${CMAKE_STRIP}\", \"rc\": \"${CMAKE_RC_COMPILER}\",
     \"readelf\": \"${CMAKE_READELF}\", \"objdump\": \"${CMAKE_OBJDUMP}\" },
   \"linkage\": \"${TRAPEZOID_REPORT_LINKAGE}\",
-  \"sanitizers\": \"${TRAPEZOID_REPORT_SANITIZERS}\",
   \"flags\": { \"compile\": ${compile}, \"link\": ${link}, \"optimised\": ${optimised},
     \"hardening_compile\": ${hardening_compile}, \"hardening_link\": ${hardening_link}, \"fortify\": \"${trapezoid_report_fortify_level}\" },
   \"lacks\": ${lacks},

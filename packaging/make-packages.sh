@@ -34,7 +34,7 @@ command -v jq >/dev/null || missing jq jq
 # compiler.path; kinds, the kinds of package that the build makes.
 declare -A r
 while IFS=$'\t' read -r key value; do r[$key]=$value; done < <(jq -r \
-    'paths(scalars) as $path | [($path | map(tostring) | join(".")), (getpath($path) | tostring)] | @tsv' "$record")
+    'paths(type | . != "object" and . != "array") as $path | [($path | map(tostring) | join(".")), (getpath($path) | tostring)] | @tsv' "$record")
 kinds=$(jq -r '.packages | keys_unsorted[]' "$record")
 needs=(dpkg-query gzip tar)
 [ -z "${r[packages.deb]:-}" ] || needs+=(dpkg-deb dpkg-shlibdeps)
@@ -270,7 +270,7 @@ NOTE
 make_deb() {
     # dpkg-shlibdeps reads the program where Debian's tools stage it, and
     # looks for a debian/control there, which it does not read.
-    local deb=$work/deb/debian/trapezoid-report version_1=$version-1 arch
+    local deb=$work/deb/debian/trapezoid-report version_1=${r[deb_version]} arch
     local doc=$deb/usr/share/doc/trapezoid-report
     arch=$(dpkg --print-architecture)
     mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$doc" "$deb/usr/share/lintian/overrides"

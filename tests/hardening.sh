@@ -41,6 +41,19 @@ compile_line() {
     fi
 }
 
+# The flags that the record says are in force are on the program's
+# compile line, as the build ran it.
+if [ -f "$commands" ]; then
+    line=$(jq -r '.[] | select(.file | endswith("/trapezoid_report.cpp")) | .command // (.arguments | join(" "))' "$commands")
+    absent=$(record '.flags.compile[], (if .flags.optimised then .flags.hardening_compile[] else empty end)' |
+        while IFS= read -r flag; do [[ $line == *"$flag"* ]] || echo "$flag"; done | tr '\n' ' ')
+    if [ -z "$absent" ]; then
+        pass "the record's compile flags are on the compile line"
+    else
+        fail "the record's compile flags missing from the compile line: $absent"
+    fi
+fi
+
 # feature NAME PATTERN [FILE]: the dump (or FILE) matches PATTERN.
 feature() {
     if grep -Eq "$2" "${3:-$work/dump}"; then pass "$1"; else fail "$1"; fi
