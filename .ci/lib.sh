@@ -11,3 +11,64 @@ export DEBIAN_FRONTEND=noninteractive
 in_archive() {
     apt-cache pkgnames "$1" | grep -xF "$1" >/dev/null
 }
+
+# Steps: commands that run at the same time, each in the background in a
+# process group of its own, with its own log, STEPS/NAME.log, and its own
+# times. steps_init STEPS first; step NAME COMMAND... starts one; await
+# NAME... returns once each NAME has passed. A step that fails, whichever
+# it is and whenever it fails, fails the run: its name and the end of its
+# log, then every other step is stopped (steps_stop, on exit), so that
+# nothing of the run is left running.
+declare -A step_pid=() step_of=()
+step_names=()
+steps_init() {
+    steps=$1
+    mkdir -p "$steps"
+    trap steps_stop EXIT
+}
+step() {
+    local name=$1
+    shift
+    step_names+=("$name")
+    date +%s%3N >"$steps/$name.start"
+    set -m
+    (trap 'date +%s%3N >"$steps/$name.end"' EXIT; "$@") </dev/null >"$steps/$name.log" 2>&1 &
+    set +m
+    step_pid[$name]=$! step_of[$!]=$name
+}
+await() {
+    local name pid status pending
+    while :; do
+        pending=0
+        for name; do [ -z "${step_pid[$name]:-}" ] || pending=1; done
+        [ "$pending" = 1 ] || return 0
+        status=0
+        wait -n -p pid "${step_pid[@]}" || status=$?
+        name=${step_of[$pid]}
+        unset "step_pid[$name]"
+        if [ "$status" != 0 ]; then
+            tail -n 100 "$steps/$name.log"
+            echo "FAIL step $name failed (status $status): the end of its log is above" >&2
+            exit 1
+        fi
+        echo "== step $name passed in $((($(cat "$steps/$name.end") - $(cat "$steps/$name.start")) / 1000)) s; its log:"
+        sed 's/^/    /' "$steps/$name.log"
+    done
+}
+# steps_stop: stops every step still running, waits for it, and prints a
+# line a step: its seconds, and the steps that it ran beside.
+steps_stop() {
+    local name other pid start end beside
+    for pid in "${step_pid[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
+    for pid in "${step_pid[@]}"; do wait "$pid" 2>/dev/null || true; done
+    [ ${#step_names[@]} -gt 0 ] || return 0
+    echo "== the steps' times, in seconds, and what each ran beside:"
+    for name in "${step_names[@]}"; do
+        start=$(cat "$steps/$name.start") end=$(cat "$steps/$name.end" 2>/dev/null || date +%s%3N) beside=()
+        for other in "${step_names[@]}"; do
+            [ "$other" = "$name" ] || [ "$(cat "$steps/$other.start")" -ge "$end" ] ||
+                [ "$(cat "$steps/$other.end" 2>/dev/null || date +%s%3N)" -le "$start" ] || beside+=("$other")
+        done
+        printf '%6d  %s: %s\n' "$(((end - start) / 1000))" "$name" "${beside[*]:-alone}"
+    done
+}
