@@ -102,7 +102,7 @@ missing() {
 # use, or nothing.
 debian_package() {
     case $1 in
-    bc | git | mandoc | lintian | valgrind | strace | zip | unzip | gdb) echo "$1" ;;
+    bc | git | mandoc | lintian | valgrind | strace | zip | unzip | gdb | make) echo "$1" ;;
     gnuplot) echo gnuplot-nox ;;
     wine) echo "wine wine64" ;;
     qemu-*) echo "qemu-user-static on Debian 12, qemu-user from Debian 13 on" ;;
@@ -400,9 +400,11 @@ check_bom() {
 # file as that package has it installed, for each library in its bill of
 # materials, which names the C library (an ERE for its Debian package).
 check_notices() {
-    local folder=$1 name library version
+    local folder=$1 name library version libraries expressions
     name=$(basename "$2")
-    if jq -r '.components[] | select(.type == "library") | .name' "$2.cdx.json" | grep -Eqx "$3"; then
+    libraries=$(jq -r '.components[] | select(.type == "library") | .name + " " + .version' "$2.cdx.json")
+    expressions=$(jq -r '.components[].licenses[]?.expression // empty' "$2.cdx.json")
+    if cut -d' ' -f1 <<<"$libraries" | grep -Eqx "$3"; then
         pass "$name.cdx.json names the C library that its static program embeds"
     else
         fail "$name.cdx.json does not name the C library ($3) that its static program embeds"
@@ -414,11 +416,11 @@ check_notices() {
         else
             fail "$name lacks $library's copyright file, or its note does not name $library $version"
         fi
-    done < <(jq -r '.components[] | select(.type == "library") | .name + " " + .version' "$2.cdx.json")
+    done < <(grep . <<<"$libraries")
     # The full text of each GNU licence that an expression names.
     local text
     for text in LGPL-2.1 GPL-3; do
-        jq -r '.components[].licenses[]?.expression // empty' "$2.cdx.json" | grep -q "${text/3/3.0}" || continue
+        grep -q "${text/3/3.0}" <<<"$expressions" || continue
         if cmp -s "/usr/share/common-licenses/$text" "$folder/embedded-code/$text"; then
             pass "$name holds the full text of the $text"
         else
