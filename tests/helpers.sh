@@ -108,13 +108,13 @@ a skip after a failed case|1|FAIL a case / FAIL 1 case\(s\) failed before this: 
 a file of this project that is missing|1|FAIL $source_dir/no-such-script, a file of this project, is missing or cannot be run|CI= && require "$source_dir/no-such-script"
 a missing tool elsewhere|77||CI= && require /nonexistent/no-such-tool
 a tool that is there|0||require sh
-a record's false|0||TRAPEZOID_REPORT_RECORD=$work/record.json && [ "\$(record .off)" = false ] || fail "not false"
-a record's empty string|0||TRAPEZOID_REPORT_RECORD=$work/record.json && [ -z "\$(record .empty)" ] || fail "not empty"
-a record's empty list|0||TRAPEZOID_REPORT_RECORD=$work/record.json && [ -z "\$(record '.none[]')" ] || fail "not empty"
-a field that the record lacks, read in a command substitution|1|FAIL the build record $work/record.json does not give \.flags\.compile\[\]|TRAPEZOID_REPORT_RECORD=$work/record.json && flags=\$(record '.flags.compile[]')
-a field that the record lacks, then a skip|1|FAIL the build record .* does not give \.gone / FAIL 1 case\(s\) failed before this: a reason|TRAPEZOID_REPORT_RECORD=$work/record.json && CI= && gone=\$(record .gone) ; skip "a reason"
-a record that is not there|1|FAIL the build record $work/no-record.json does not give \.version|TRAPEZOID_REPORT_RECORD=$work/no-record.json && version=\$(record .version)
-the tests on a record that is not there|1|FAIL the build record $work/no-record.json does not give \.version, \.source_dir, .* / FAIL no build record to read at $work/no-record.json|TRAPEZOID_REPORT_RECORD=$work/no-record.json bash -c '. "\$1"' - "$source_dir/tests/lib.sh" || exit
+a record's false|0||TRAPEZOID_REPORT_RECORD="$work/record.json" && [ "\$(record .off)" = false ] || fail "not false"
+a record's empty string|0||TRAPEZOID_REPORT_RECORD="$work/record.json" && [ -z "\$(record .empty)" ] || fail "not empty"
+a record's empty list|0||TRAPEZOID_REPORT_RECORD="$work/record.json" && [ -z "\$(record '.none[]')" ] || fail "not empty"
+a field that the record lacks, read in a command substitution|1|FAIL the build record $work/record.json does not give \.flags\.compile\[\]|TRAPEZOID_REPORT_RECORD="$work/record.json" && flags=\$(record '.flags.compile[]')
+a field that the record lacks, then a skip|1|FAIL the build record .* does not give \.gone / FAIL 1 case\(s\) failed before this: a reason|TRAPEZOID_REPORT_RECORD="$work/record.json" && CI= && gone=\$(record .gone) ; skip "a reason"
+a record that is not there|1|FAIL the build record $work/no-record.json does not give \.version|TRAPEZOID_REPORT_RECORD="$work/no-record.json" && version=\$(record .version)
+the tests on a record that is not there|1|FAIL the build record $work/no-record.json does not give \.version, \.source_dir, .* / FAIL no build record to read at $work/no-record.json|TRAPEZOID_REPORT_RECORD="$work/no-record.json" bash -c '. "\$1"' - "$source_dir/tests/lib.sh" || exit
 CASES
 
 # The checkers of packages, on small packages: a record of their date and
@@ -127,7 +127,7 @@ cat >"$work/record.json" <<RECORD
 { "commit": "none", "date": { "epoch": $epoch, "from": "release", "release": $epoch }, "preset": "",
   "package_dir": "$work/packages", "packages": { "deb": "a.deb", "archive": "gone.tar.gz" } }
 RECORD
-export TRAPEZOID_REPORT_RECORD=$work/record.json
+export TRAPEZOID_REPORT_RECORD="$work/record.json"
 source_dir=$work/no-checkout
 printf 'a package' >"$work/packages/a.deb"
 printf 'another' >"$work/packages/b.deb"
@@ -138,7 +138,7 @@ printf 'readme' >"$work/tree/pkg/share/doc/README.md"
 # tarball NAME README-MODE PROGRAM-MODE TAR-OPTION...: a tarball of the
 # tree, made as the packages are but for what the options change.
 tarball() {
-    chmod 0755 $(find "$work/tree" -type d)
+    find "$work/tree" -type d -exec chmod 0755 {} +
     chmod "$2" "$work/tree/pkg/share/doc/README.md"
     chmod "$3" "$work/tree/pkg/bin/trapezoid_report"
     local name=$1
