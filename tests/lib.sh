@@ -78,6 +78,7 @@ stripped() {
 # there). Under CI no skip passes: it fails. A test that has already
 # failed a case fails, whatever it finds after.
 skip() {
+    count_record_faults
     if [ -n "${CI:-}" ]; then
         echo "FAIL skipped, and under CI no skip passes: $*"
         exit 1
@@ -101,7 +102,7 @@ missing() {
 # use, or nothing.
 debian_package() {
     case $1 in
-    bc | git | mandoc | lintian | valgrind | strace | zip | unzip | gdb) echo "$1" ;;
+    bc | git | mandoc | lintian | valgrind | strace | zip | unzip | gdb | make) echo "$1" ;;
     gnuplot) echo gnuplot-nox ;;
     wine) echo "wine wine64" ;;
     qemu-*) echo "qemu-user-static on Debian 12, qemu-user from Debian 13 on" ;;
@@ -144,15 +145,33 @@ require() {
 
 # The build record, which every test reads with jq.
 require jq
-# record FILTER: what the build record says, as jq's FILTER reads it.
-record() { jq -r "$1" "${TRAPEZOID_REPORT_RECORD:?}"; }
+# record FILTER: what the build record says, as jq's FILTER reads it. A
+# record that cannot be read, or that lacks what FILTER asks for (a null),
+# fails the test, though the reading may stand in a command substitution,
+# which can count no failure of its own: a FAIL line, and a line in
+# record-faults, which skip and finish count.
+record() {
+    jq -r "($1) | if . == null then error(\"no such field\") else . end" "${TRAPEZOID_REPORT_RECORD:?}" && return
+    echo "FAIL the build record ${TRAPEZOID_REPORT_RECORD} does not give $(tr -s ' ' <<<"${1//$'\n'/ }")" >&2
+    echo "$1" >>"$work/record-faults"
+    return 1
+}
+# count_record_faults: the record's failed readings, counted as failed
+# cases.
+count_record_faults() {
+    [ ! -f "$work/record-faults" ] || failures=$((failures + $(wc -l <"$work/record-faults")))
+    rm -f "$work/record-faults"
+}
 # A record that cannot be read is a fault of the build: no test runs on
-# facts that are not there.
-record .version | grep -qE '^[0-9]+\.[0-9]+\.[0-9]+$' ||
-    { echo "FAIL no build record to read at ${TRAPEZOID_REPORT_RECORD:-}"; exit 1; }
-source_dir=$(record .source_dir) build_dir=$(record .build_dir) newline=$(record .newline) cmake=$(record .tools.cmake)
-readelf=$(record '.tools.readelf | if . == "" then "readelf" else . end')
-objdump=$(record '.tools.objdump | if . == "" then "objdump" else . end')
+# facts that are not there. (One jq run reads them all: each takes some
+# 50 ms.)
+if ! { read -r version && read -r source_dir && read -r build_dir && read -r newline && read -r cmake &&
+    read -r readelf && read -r objdump; } < <(record '.version, .source_dir, .build_dir, .newline, .tools.cmake,
+        (.tools.readelf | if . == "" then "readelf" else . end), (.tools.objdump | if . == "" then "objdump" else . end)') ||
+    ! [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
+    echo "FAIL no build record to read at ${TRAPEZOID_REPORT_RECORD:-}"
+    exit 1
+fi
 
 # The launcher (an emulator, valgrind) and what it needs.
 if [ "${#program[@]}" -gt 1 ]; then
@@ -303,43 +322,51 @@ check_bom() {
         fail "no bill of materials beside $name"
         return
     fi
-    if [ "$(jq -r '.metadata.component | .name + " " + .hashes[0].content' "$bom")" = \
-        "$name $(sha256sum <"$package" | cut -d' ' -f1)" ]; then
+    # What the bill says of the package and of its making, and the
+    # record's facts, each read by one jq run (each takes some 50 ms).
+    local bom_name="" bom_hash="" program_hash="" epoch="" commit="" preset="" used="" unique=""
+    {
+        read -r bom_name && read -r bom_hash && read -r program_hash && read -r epoch && read -r commit &&
+            read -r preset && read -r unique && read -r used
+    } < <(jq -r '(.metadata.component | .name, .hashes[0].content),
+        ([.components[] | select(."bom-ref" == "program") | .hashes[0].content] | first // ""),
+        ([.formulation[0].properties[] | {key: .name, value}] | from_entries |
+            .["trapezoid_report:SOURCE_DATE_EPOCH"], .["trapezoid_report:commit"], .["trapezoid_report:preset"] | . // ""),
+        ([.. | objects | ."bom-ref" // empty] | length == (unique | length)),
+        ([.formulation[0].components[].name] | join(" "))' "$bom")
+    local record_epoch="" record_commit="" record_preset=""
+    { read -r record_epoch && read -r record_commit && read -r record_preset; } < <(record '.date.epoch, .commit, .preset')
+    if [ "$bom_name $bom_hash" = "$name $(sha256sum <"$package" | cut -d' ' -f1)" ]; then
         pass "$name.cdx.json names the package and its SHA-256"
     else
         fail "$name.cdx.json does not name $name with its SHA-256"
     fi
     if [ -n "$packaged_program" ]; then
-        if [ "$(jq -r '.components[] | select(."bom-ref" == "program") | .hashes[0].content' "$bom")" = \
-            "$(sha256sum <"$packaged_program" | cut -d' ' -f1)" ]; then
+        if [ "$program_hash" = "$(sha256sum <"$packaged_program" | cut -d' ' -f1)" ]; then
             pass "$name.cdx.json names the program in it with its SHA-256"
         else
             fail "$name.cdx.json does not give the program's SHA-256"
         fi
     fi
-    local epoch commit
-    epoch=$(bom_property "$bom" SOURCE_DATE_EPOCH)
-    commit=$(bom_property "$bom" commit)
-    if [ "$epoch" = "$(record .date.epoch)" ] && [ "$commit" = "$(record .commit)" ] && dated_by_git; then
+    if [ "$epoch" = "$record_epoch" ] && [ "$commit" = "$record_commit" ] && dated_by_git; then
         pass "$name.cdx.json: SOURCE_DATE_EPOCH $epoch, commit $commit, as git says"
     else
-        fail "$name.cdx.json: SOURCE_DATE_EPOCH $epoch and commit $commit, where the record has $(record .date.epoch) and $(record .commit), and git $(sources_commit)"
+        fail "$name.cdx.json: SOURCE_DATE_EPOCH $epoch and commit $commit, where the record has $record_epoch and $record_commit, and git $(sources_commit)"
     fi
     # The preset that built it is the one whose build folder this is (the
     # presets' binaryDir); a build that no preset configured names none.
-    local preset want=""
-    preset=$(bom_property "$bom" preset)
-    [ -z "$(record .preset)" ] || want=$(basename "$build_dir")
+    local want=""
+    [ -z "$record_preset" ] || want=$(basename "$build_dir")
     if [ "$preset" = "$want" ]; then
         pass "$name.cdx.json: built by the preset '$preset'"
     else
         fail "$name.cdx.json names the preset '$preset', not '$want', the build folder's"
     fi
     local extra
-    extra=$(jq -r '.formulation[0].components[].name' "$bom" |
+    extra=$(tr ' ' '\n' <<<"$used" | grep -v '^$' |
         grep -Evx "cmake|(g\+\+|gcc|cpp|clang|lld|llvm)(-.*)?|binutils(-.*)?|$tools" | tr '\n' ' ')
-    if [ -z "$extra" ] && [ -n "$(jq -r '.formulation[0].components[].name' "$bom")" ]; then
-        pass "$name.cdx.json: its build used $(jq -r '.formulation[0].components[].name' "$bom" | tr '\n' ' ')"
+    if [ -z "$extra" ] && [ -n "$used" ]; then
+        pass "$name.cdx.json: its build used $used"
     else
         fail "$name.cdx.json names tools that made no part of it, or none: ${extra:-none named}"
     fi
@@ -360,7 +387,7 @@ check_bom() {
         fi
     done < <(jq -r '.components[] | select(.type == "library") |
         .name + " " + .version + " " + (.purl // "") + " " + (.licenses[0].expression // "")' "$bom")
-    if jq -e '[.. | objects | ."bom-ref" // empty] | length == (unique | length)' "$bom" >/dev/null; then
+    if [ "$unique" = true ]; then
         pass "$name.cdx.json: every bom-ref is unique"
     else
         fail "$name.cdx.json: a bom-ref stands twice"
@@ -373,9 +400,11 @@ check_bom() {
 # file as that package has it installed, for each library in its bill of
 # materials, which names the C library (an ERE for its Debian package).
 check_notices() {
-    local folder=$1 name library version
+    local folder=$1 name library version libraries expressions
     name=$(basename "$2")
-    if jq -r '.components[] | select(.type == "library") | .name' "$2.cdx.json" | grep -Eqx "$3"; then
+    libraries=$(jq -r '.components[] | select(.type == "library") | .name + " " + .version' "$2.cdx.json")
+    expressions=$(jq -r '.components[].licenses[]?.expression // empty' "$2.cdx.json")
+    if cut -d' ' -f1 <<<"$libraries" | grep -Eqx "$3"; then
         pass "$name.cdx.json names the C library that its static program embeds"
     else
         fail "$name.cdx.json does not name the C library ($3) that its static program embeds"
@@ -387,11 +416,11 @@ check_notices() {
         else
             fail "$name lacks $library's copyright file, or its note does not name $library $version"
         fi
-    done < <(jq -r '.components[] | select(.type == "library") | .name + " " + .version' "$2.cdx.json")
+    done < <(grep . <<<"$libraries")
     # The full text of each GNU licence that an expression names.
     local text
     for text in LGPL-2.1 GPL-3; do
-        jq -r '.components[].licenses[]?.expression // empty' "$2.cdx.json" | grep -q "${text/3/3.0}" || continue
+        grep -q "${text/3/3.0}" <<<"$expressions" || continue
         if cmp -s "/usr/share/common-licenses/$text" "$folder/embedded-code/$text"; then
             pass "$name holds the full text of the $text"
         else
@@ -424,13 +453,13 @@ sources_commit() {
 # are, and its date is that commit's (or the caller's SOURCE_DATE_EPOCH,
 # or, with no commit, the release's), as the record says where it came from.
 dated_by_git() {
-    local commit epoch
-    commit=$(record .commit) epoch=$(record .date.epoch)
+    local commit="" epoch="" from="" release=""
+    { read -r commit && read -r epoch && read -r from && read -r release; } < <(record '.commit, .date.epoch, .date.from, .date.release')
     [ "$commit" = "$(sources_commit)" ] || return 1
-    case $(record .date.from) in
+    case $from in
     SOURCE_DATE_EPOCH) [ "$epoch" = "${SOURCE_DATE_EPOCH:-}" ] ;;
     commit) [ "$epoch" = "$(git -C "$source_dir" -c "safe.directory=$source_dir" log -1 --format=%ct "$commit")" ] ;;
-    release) [ "$commit" = none ] && [ "$epoch" = "$(record .date.release)" ] ;;
+    release) [ "$commit" = none ] && [ "$epoch" = "$release" ] ;;
     *) false ;;
     esac
 }
@@ -496,6 +525,7 @@ check_report() {
 }
 
 finish() {
+    count_record_faults
     if [ "$failures" -ne 0 ]; then
         echo "$failures case(s) failed"
         exit 1
