@@ -110,7 +110,7 @@ CASES
 # repository of HACKING.md, .ci/blocks and a committed figure, where a
 # stand-in for doc/trapezoid-rule.sh draws "drawn": the check passes only
 # where that is the committed figure.
-guard=$(sed -n '/^step "HACKING.md.s figure command"$/,/^git diff /p' "$source_dir/.ci/run")
+guard=$(sed -n '/^figure() {$/,/^}$/p' "$source_dir/.ci/run")
 figure=$work/figure
 mkdir -p "$figure/.ci" "$figure/doc"
 cp "$source_dir/HACKING.md" "$figure/"
@@ -122,7 +122,7 @@ git_here=(env GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 git -C "$figure"
 while IFS='|' read -r committed status; do
     echo "$committed" >"$figure/trapezoid-rule.svg"
     "${git_here[@]}" add -A && "${git_here[@]}" commit -qm "$committed"
-    (cd "$figure" && GIT_CONFIG_GLOBAL=/dev/null bash -Eeuo pipefail -c "step() { :; }; $guard") >"$work/figure.log" 2>&1
+    (cd "$figure" && GIT_CONFIG_GLOBAL=/dev/null bash -Eeuo pipefail -c "$guard; figure") >"$work/figure.log" 2>&1
     outcome ".ci/run's figure check, the committed figure '$committed': status $status, and the figure drawn anew" \
         "$status drawn" "$? $(cat "$figure/trapezoid-rule.svg")"
 done <<'CASES'
