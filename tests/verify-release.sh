@@ -67,16 +67,17 @@ mkdir -p "\$1/work/build/$preset/packages" && cp "$work"/rebuilt/* "\$1/work/bui
 [ "\$(cat "$work/mode")" = rebuild ]
 STANDIN
 chmod +x "$work/bin/mmdebstrap" "$work/bin/chroot" "$work/bin/diffoscope"
-# verify CASE STATUS MESSAGE-ERE [ARGUMENTS [MODE]]: verify-release on the
-# case's package, after ARGUMENTS (default: the commit; words apart at
-# spaces), exits with STATUS and says MESSAGE; in MODE (default: refuse),
-# and no injected command ran.
+# verify CASE STATUS MESSAGE-ERE [ARGUMENTS [MODE [PACKAGE...]]]:
+# verify-release on the PACKAGEs (default: the case's), after ARGUMENTS
+# (default: the commit; words apart at spaces), exits with STATUS and says
+# MESSAGE; in MODE (default: refuse), and no injected command ran.
 verify() {
     rm -f "$work/mmdebstrap-ran" "$work/injected"
     echo "${5:-refuse}" >"$work/mode"
-    local arguments
+    local arguments packages=("${@:6}")
     read -ra arguments <<<"${4:-$commit}"
-    PATH=$work/bin:$PATH "$source_dir/tools/verify-release" "${arguments[@]}" "$work/case/$name" >"$work/out" 2>&1
+    [ ${#packages[@]} != 0 ] || packages=("$work/case/$name")
+    PATH=$work/bin:$PATH "$source_dir/tools/verify-release" "${arguments[@]}" "${packages[@]}" >"$work/out" 2>&1
     local got=$?
     if [ "$got" = "$2" ] && grep -Eq -- "$3" "$work/out" && [ ! -e "$work/mmdebstrap-ran" ] && [ ! -e "$work/injected" ]; then
         pass "$1: status $got"
@@ -132,6 +133,8 @@ edit '.formulation[0].components[0].purl |= sub("arch=[^&]*&?"; "")'
 verify "a tool whose package URL names no architecture" 2 "names a tool that is no Debian package and version"
 edit '.formulation[0].components[0].purl |= sub("arch=(?<a>[^&]*)"; "arch=\(.a);id")'
 verify "a tool's architecture, valid, then more" 2 "names a tool that is no Debian package and version"
+edit '.metadata.component.name = "../../x.deb"'
+verify "a package's name that is no file's name" 2 "its package's name is missing, or no file's name"
 edit '.bomFormat = "SPDX"'
 verify "JSON that is no CycloneDX bill of materials" 2 "is not a CycloneDX bill of materials"
 verify "an archive that is no Debian archive's URL" 2 "not a Debian archive's URL" "--mirror http://example.org/x;id $commit"
@@ -209,6 +212,18 @@ else
     fail "a package named by a relative path:"
     sed 's/^/    /' "$work/out"
 fi
+# A package named by a link, under a name of its own: its bill of
+# materials is the one beside the link, and the rebuild's package the one
+# that it names.
+mkdir "$work/elsewhere"
+mv "$work/case/$name" "$work/case/$name.cdx.json" "$work/elsewhere/"
+ln -s "$work/elsewhere/$name" "$work/case/latest.deb"
+verify "a link to a package, with no bill of materials beside the link" 2 "latest.deb: no such package, or no latest.deb.cdx.json beside it" \
+    "" refuse "$work/case/latest.deb"
+mv "$work/elsewhere/$name.cdx.json" "$work/case/latest.deb.cdx.json"
+verify "a link to a package, its bill of materials beside the link" 0 "^ok   latest.deb: rebuilt on Debian" "" rebuild "$work/case/latest.deb"
+rm -r "$work/elsewhere" "$work/case/latest.deb" "$work/case/latest.deb.cdx.json"
+edit .
 verify "a snapshot archive: its release, updates and security suites" 0 "^ok   $name" "--mirror http://snapshot.example.org/archive/debian/20261214T000000Z $commit" rebuild
 release=$(bom_property "$tarball.cdx.json" release) release=${release#*(} release=${release%)}
 if grep -qx "deb http://snapshot.example.org/archive/debian/20261214T000000Z $release main" "$work/mmdebstrap-args" &&
