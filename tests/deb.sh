@@ -2,9 +2,11 @@
 # trapezoid-report, it installs the build's program, stripped, its
 # compressed manual, a machine-readable copyright, the Debian changelog and
 # a lintian override, and nothing else; its fields are complete, its
-# Depends is computed (the C library alone), its program is stripped, its
-# entries are reproducible, a SHA-256 file stands beside it, its bill of
-# materials is true to it, and lintian reports nothing above info.
+# Depends is computed (the C library alone), its Installed-Size is what
+# dpkg-gencontrol counts of its files, md5sum -c accepts its md5sums, which
+# list every file, its program is stripped, its entries are reproducible,
+# a SHA-256 file stands beside it, its bill of materials is true to it,
+# and lintian reports nothing above info.
 . "$(dirname "$0")/lib.sh"
 
 require dpkg-deb lintian jq
