@@ -266,45 +266,46 @@ NOTE
     made+=("$archive")
 }
 
-# The .deb: Debian's layout, its Depends from dpkg-shlibdeps.
+# The .deb: Debian's layout, its control file from dpkg-gencontrol (its
+# Depends from dpkg-shlibdeps, its Installed-Size counted from the files).
 make_deb() {
-    # dpkg-shlibdeps reads the program where Debian's tools stage it, and
-    # looks for a debian/control there, which it does not read.
-    local deb=$work/deb/debian/trapezoid-report version_1=${r[deb_version]} arch
+    # Where Debian's tools stage it, beside the debian/control and
+    # debian/changelog that they read.
+    local deb=$work/deb/debian/trapezoid-report
     local doc=$deb/usr/share/doc/trapezoid-report
-    arch=$(dpkg --print-architecture)
     mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$doc" "$deb/usr/share/lintian/overrides"
     "${r[tools.strip]}" -o "$deb/usr/bin/trapezoid_report" "${r[program]}"
     gzip -9nc "$source_dir/src/trapezoid_report.1" >"$deb/usr/share/man/man1/trapezoid_report.1.gz"
     # (Quoted replacements: a maintainer's name may hold & or /.)
     local changelog
     changelog=$(<"$source_dir/packaging/debian/changelog.in")
-    changelog=${changelog//@VERSION@/"$version_1"}
+    changelog=${changelog//@VERSION@/"${r[deb_version]}"}
     changelog=${changelog//@RELEASE@/"$version"}
     changelog=${changelog//@MAINTAINER@/"${r[maintainer]}"}
     changelog=${changelog//@DATE@/"$(date -u -R -d "@${r[date.release]}")"}
-    printf '%s\n' "$changelog" | gzip -9n >"$doc/changelog.Debian.gz"
+    printf '%s\n' "$changelog" >"$work/deb/debian/changelog"
+    gzip -9nc "$work/deb/debian/changelog" >"$doc/changelog.Debian.gz"
     cp "$source_dir/packaging/debian/copyright" "$doc/"
     cp "$source_dir/packaging/debian/lintian-overrides" "$deb/usr/share/lintian/overrides/trapezoid-report"
-    : >"$work/deb/debian/control"
-    local depends
-    depends=$(cd "$work/deb" && dpkg-shlibdeps -O -edebian/trapezoid-report/usr/bin/trapezoid_report |
-        sed -n 's/^shlibs:Depends=//p')
-    {
-        echo "Package: trapezoid-report"
-        echo "Version: $version_1"
-        echo "Architecture: $arch"
-        echo "Maintainer: ${r[maintainer]}"
-        # As dpkg-gencontrol counts it: each file's size in KiB, rounded
-        # up, and 1 for each folder.
-        echo "Installed-Size: $(cd "$deb" && find . -path ./DEBIAN -prune -o -type f -printf '%s\n' -o -printf '1024\n' |
-            awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')"
-        echo "Depends: $depends"
-        echo "Section: math"
-        echo "Priority: optional"
-        echo "Description: ${r[description]}"
-        sed 's/^/ /' "$source_dir/packaging/debian/description"
-    } >"$deb/DEBIAN/control"
+    cat >"$work/deb/debian/control" <<CONTROL
+Source: trapezoid-report
+Maintainer: ${r[maintainer]}
+
+Package: trapezoid-report
+Architecture: any
+Depends: \${shlibs:Depends}
+Section: math
+Priority: optional
+Description: ${r[description]}
+$(sed 's/^/ /' "$source_dir/packaging/debian/description")
+CONTROL
+    # dpkg-shlibdeps knows the package's root by its DEBIAN/, which
+    # dpkg-gencontrol would count in Installed-Size: dpkg does not install it.
+    (cd "$work/deb" && dpkg-shlibdeps -edebian/trapezoid-report/usr/bin/trapezoid_report && rmdir "$deb/DEBIAN" &&
+        dpkg-gencontrol -ptrapezoid-report -Pdebian/trapezoid-report -O >"$work/control")
+    mkdir "$deb/DEBIAN"
+    mv "$work/control" "$deb/DEBIAN/control"
+    # dpkg-dev has no tool for md5sums: md5sum's own lines, by path.
     (cd "$deb" && find usr -type f | sort | xargs md5sum) >"$deb/DEBIAN/md5sums"
     normalise "$deb"
     local name
@@ -314,10 +315,10 @@ make_deb() {
     # Its program links the C library dynamically: what it needs at run
     # time is what dpkg-shlibdeps found.
     local needs
-    needs=$(sed "s/ *([^)]*)//g; s/, */\n/g; s/\$/:$arch/" <<<"$depends" |
+    needs=$(dpkg-deb -f "$out/$name" Depends | sed "s/ *([^)]*)//g; s/, */\n/g; s/\$/:$(dpkg-deb -f "$out/$name" Architecture)/" |
         xargs dpkg-query -W -f '${Package} ${Version} ${Architecture}\n')
     local tools
-    tools=$(build_tools dpkg-deb dpkg-shlibdeps gzip)
+    tools=$(build_tools dpkg-deb dpkg-shlibdeps dpkg-gencontrol gzip)
     bom "$out/$name" usr/bin/trapezoid_report "$deb/usr/bin/trapezoid_report" "$needs" "$tools"
     made+=("$out/$name")
 }

@@ -2,9 +2,11 @@
 # trapezoid-report, it installs the build's program, stripped, its
 # compressed manual, a machine-readable copyright, the Debian changelog and
 # a lintian override, and nothing else; its fields are complete, its
-# Depends is computed (the C library alone), its program is stripped, its
-# entries are reproducible, a SHA-256 file stands beside it, its bill of
-# materials is true to it, and lintian reports nothing above info.
+# Depends is computed (the C library alone), its Installed-Size is what
+# dpkg-gencontrol counts of its files, md5sum -c accepts its md5sums, which
+# list every file, its program is stripped, its entries are reproducible,
+# a SHA-256 file stands beside it, its bill of materials is true to it,
+# and lintian reports nothing above info.
 . "$(dirname "$0")/lib.sh"
 
 require dpkg-deb lintian jq
@@ -107,11 +109,15 @@ else
     fail "a maintainer named '$maintainer' does not stand as written:"
     sed 's/^/    /' "$work/maintainer.log"
 fi
-if cmp -s <(dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./md5sums) \
-    <(cd "$work/root" && find usr -type f | LC_ALL=C sort | xargs md5sum); then
-    pass "its md5sums list every file with its sum"
+# Its md5sums, as md5sum -c reads them on the unpacked files, and what
+# they list against the files that the package holds.
+dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./md5sums >"$work/md5sums"
+if (cd "$work/root" && md5sum -c --strict "$work/md5sums") >"$work/md5sum-c" 2>&1 &&
+    cmp -s "$work/files" <(sed 's|^[0-9a-f]\{32\}  |./|' "$work/md5sums" | sort); then
+    pass "its md5sums list every file, and md5sum -c accepts each sum"
 else
-    fail "its md5sums do not list every file with its sum"
+    fail "its md5sums do not list every file, or md5sum -c rejects a sum:"
+    sed 's/^/    /' "$work/md5sum-c" "$work/md5sums"
 fi
 
 # lintian: nothing above info (pedantic and experimental tags are not

@@ -1,14 +1,19 @@
 # tools/verify-release trusts nothing that it reads: before it makes any
 # root, it refuses a package that its bill of materials does not describe
 # or that is of another commit than the release named (status 1), and a
-# bill of materials that is malformed or names what is no Debian package
-# and version, or a release that this clone lacks (status 2), each with a
-# message that names the fault. No word of a refused bill of materials
-# reaches a command: an injected command is never run, and mmdebstrap
-# (a stand-in, here) never starts. Once the root is made, it passes only
-# the same package and bill of materials, rebuilt with the package's date
-# and versions (0); it fails on any difference, and on a failed rebuild
-# (1); and it cannot try without the versions (2). CI runs it for real.
+# package or bill of materials that is missing (beside the package as
+# named, a link or not), malformed or names what is no Debian package and
+# version, packages whose bills of materials disagree, a release that this
+# clone lacks, a tool that it needs missing, or a call without a package
+# (status 2), each with a message that names the fault. No word of a
+# refused bill of materials reaches a command: an injected command is
+# never run, and mmdebstrap (a stand-in, here) never starts. Once the root
+# is made, it passes only the same packages and bills of materials,
+# rebuilt with the packages' date and versions (0); it fails on any
+# difference in any one, on a package that the rebuild does not make, and
+# on a failed rebuild (1); and it cannot try without the versions (2).
+# tools/debian-root's statuses and refusals are held below. CI runs both
+# for real.
 . "$(dirname "$0")/lib.sh"
 
 require git jq dpkg
@@ -22,14 +27,15 @@ commit=$(git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse HEAD)
 mkdir "$work/bin" "$work/case" "$work/rebuilt"
 # A stand-in for mmdebstrap, which keeps its arguments and does as
 # $work/mode says: refuse (it should not have been run at all), gone (the
-# archive lacks a version: no root, no hook), fail (the build fails), or
-# rebuild. It runs the customize hooks in order, as mmdebstrap does, on a
+# archive lacks a version: no root, no hook), fail (the build fails),
+# rebuild, or after (it rebuilds, then fails once it has synced out). It
+# says what it does in a progress line, as mmdebstrap does. It runs the customize hooks in order, as mmdebstrap does, on a
 # root of its own, $work/root: a sync hook copies between a folder outside
 # and one under that root; any other hook is a shell command, given the
 # root, whose chroot is a stand-in too. That one keeps the command that it
 # would run in the root, its last argument, leaves the packages of
 # $work/rebuilt in the root's /work/build/PRESET/packages/, whatever the mode, and
-# passes in rebuild mode alone. Of the folder that it syncs in, it notes
+# passes in rebuild and after modes alone. Of the folder that it syncs in, it notes
 # the modes of it and of the folder that holds it, and any file that git
 # checked out with a CR.
 # The preset whose build folder the rebuild leaves the packages in: the
@@ -39,6 +45,7 @@ cat >"$work/bin/mmdebstrap" <<STANDIN
 #!/bin/bash
 printf '%s\n' "\$@" >"$work/mmdebstrap-args"
 mode=\$(cat "$work/mode")
+echo "I: a progress line" >&2
 [ "\$mode" != refuse ] || { touch "$work/mmdebstrap-ran"; exit 1; }
 [ "\$mode" != gone ] || exit 1
 root="$work/root"
@@ -56,6 +63,7 @@ for arg; do
     *) sh -c "\$hook" exec "\$root" ;;
     esac || exit 1
 done
+[ "\$mode" != after ]
 STANDIN
 # diffoscope, which shows where a rebuild differs, a stand-in as well: its
 # report is for people, and the real one takes a second to start.
@@ -64,19 +72,21 @@ cat >"$work/bin/chroot" <<STANDIN
 #!/bin/bash
 printf '%s\n' "\${@: -1}" >"$work/command"
 mkdir -p "\$1/work/build/$preset/packages" && cp "$work"/rebuilt/* "\$1/work/build/$preset/packages/"
-[ "\$(cat "$work/mode")" = rebuild ]
+grep -qxE 'rebuild|after' "$work/mode"
 STANDIN
 chmod +x "$work/bin/mmdebstrap" "$work/bin/chroot" "$work/bin/diffoscope"
-# verify CASE STATUS MESSAGE-ERE [ARGUMENTS [MODE]]: verify-release on the
-# case's package, after ARGUMENTS (default: the commit; words apart at
-# spaces), exits with STATUS and says MESSAGE; in MODE (default: refuse),
-# and no injected command ran.
+# verify CASE STATUS MESSAGE-ERE [ARGUMENTS [MODE [PACKAGE...]]]:
+# verify-release on the PACKAGEs (default: the case's), after ARGUMENTS
+# (default: the commit; words apart at spaces), exits with STATUS and says
+# MESSAGE; in MODE (default: refuse), and no injected command ran. The
+# stand-ins come first in PATH, or PATH is $path where that is set.
 verify() {
     rm -f "$work/mmdebstrap-ran" "$work/injected"
     echo "${5:-refuse}" >"$work/mode"
-    local arguments
+    local arguments packages=("${@:6}")
     read -ra arguments <<<"${4:-$commit}"
-    PATH=$work/bin:$PATH "$source_dir/tools/verify-release" "${arguments[@]}" "$work/case/$name" >"$work/out" 2>&1
+    [ ${#packages[@]} != 0 ] || packages=("$work/case/$name")
+    PATH=${path:-$work/bin:$PATH} "$source_dir/tools/verify-release" "${arguments[@]}" "${packages[@]}" >"$work/out" 2>&1
     local got=$?
     if [ "$got" = "$2" ] && grep -Eq -- "$3" "$work/out" && [ ! -e "$work/mmdebstrap-ran" ] && [ ! -e "$work/injected" ]; then
         pass "$1: status $got"
@@ -132,6 +142,8 @@ edit '.formulation[0].components[0].purl |= sub("arch=[^&]*&?"; "")'
 verify "a tool whose package URL names no architecture" 2 "names a tool that is no Debian package and version"
 edit '.formulation[0].components[0].purl |= sub("arch=(?<a>[^&]*)"; "arch=\(.a);id")'
 verify "a tool's architecture, valid, then more" 2 "names a tool that is no Debian package and version"
+edit '.metadata.component.name = "../../x.deb"'
+verify "a package's name that is no file's name" 2 "its package's name is missing, or no file's name"
 edit '.bomFormat = "SPDX"'
 verify "JSON that is no CycloneDX bill of materials" 2 "is not a CycloneDX bill of materials"
 verify "an archive that is no Debian archive's URL" 2 "not a Debian archive's URL" "--mirror http://example.org/x;id $commit"
@@ -147,6 +159,42 @@ verify "a Debian archive's URL, then more" 2 "not a Debian archive's URL" "--mir
 edit .
 rm "$work/case/$name.cdx.json"
 verify "a package without its bill of materials" 2 "no $name.cdx.json beside it"
+edit .
+rm "$work/case/$name"
+verify "a bill of materials without its package" 2 "$name: no such package, or no $name.cdx.json beside it"
+edit .
+echo '{ "bomFormat": "CycloneDX",' >"$work/case/$name.cdx.json"
+verify "a bill of materials that is no JSON" 2 "is not a CycloneDX bill of materials"
+edit '.components = 1'
+verify "a bill of materials whose components are no list" 2 "is not a CycloneDX bill of materials"
+edit '.formulation[0].properties += [{ name: "trapezoid_report:commit", value: "0123456789abcdef0123456789abcdef01234567" }]'
+verify "a bill of materials that gives its commit twice" 2 "its commit is missing, or not of the form"
+# two WHAT JQ-FILTER MESSAGE: the package, and a copy of it elsewhere with
+# its bill of materials so edited, are refused together (2), with MESSAGE.
+release=$(bom_property "$tarball.cdx.json" release) release=${release#*(} release=${release%)}
+two() {
+    edit "$2"
+    rm -rf "$work/other" && mkdir "$work/other" && mv "$work/case/$name" "$work/case/$name.cdx.json" "$work/other/"
+    edit .
+    verify "two packages $1" 2 "$3" "" refuse "$work/case/$name" "$work/other/$name"
+}
+two "of two Debian releases" '(.formulation[0].properties[] | select(.name == "trapezoid_report:release") | .value) = "debian 99 (other)"' \
+    "the packages are of Debian $release and other: verify them apart"
+two "of two dates" '(.formulation[0].properties[] | select(.name == "trapezoid_report:SOURCE_DATE_EPOCH") | .value) |= (tonumber + 1 | tostring)' \
+    "the packages carry two dates: verify them apart"
+two "that name two versions of gzip" '(.formulation[0].components[] | select(.name == "gzip") | .version) = "1.0-1"' \
+    "the bills of materials name two versions of gzip"
+edit .
+verify "a release and no package" 2 "^usage: tools/verify-release" "--mirror http://deb.debian.org/debian"
+# Without a tool that it needs, in a PATH that holds the others.
+tools=(jq git mmdebstrap dpkg)
+for tool in "${tools[@]}"; do
+    rm -rf "$work/path" && mkdir "$work/path"
+    for other in "${tools[@]}"; do
+        [ "$other" = "$tool" ] || ln -s "$(PATH=$work/bin:$PATH command -v "$other")" "$work/path/"
+    done
+    path=$work/path verify "without $tool" 2 "^verify-release: $tool is missing \(Debian: apt-get install $tool\)$"
+done
 edit .
 verify "a release that this clone does not have" 2 "this clone has no commit 'v0.0-no-such-tag'" v0.0-no-such-tag
 verify "a release named by an option" 2 "this clone has no commit '--output=x'" --output=x
@@ -198,6 +246,17 @@ else
     fail "the source package alone:"
     sed 's/^/    /' "$work/out" "$work/mmdebstrap-args"
 fi
+# Two packages, of which one is rebuilt the same and the other not.
+source_name=$(basename "$source_package")
+printf x >>"$work/rebuilt/$source_name"
+verify "the .deb and the source package, rebuilt, the source package not the same" 1 "^FAIL $source_name: rebuilt on Debian .* it differs" \
+    "" rebuild "$work/case/$name" "$work/source/$source_name"
+if grep -q "^ok   $name: rebuilt on Debian" "$work/out"; then
+    pass "of the .deb and the source package, the .deb, rebuilt the same, passes"
+else
+    fail "of the .deb and the source package, the .deb, rebuilt the same, does not pass:"
+    sed 's/^/    /' "$work/out"
+fi
 
 # A package named by a path relative to the caller's folder.
 cp "$work/case/$name" "$work/case/$name.cdx.json" "$work/rebuilt/"
@@ -209,8 +268,19 @@ else
     fail "a package named by a relative path:"
     sed 's/^/    /' "$work/out"
 fi
+# A package named by a link, under a name of its own: its bill of
+# materials is the one beside the link, and the rebuild's package the one
+# that it names.
+mkdir "$work/elsewhere"
+mv "$work/case/$name" "$work/case/$name.cdx.json" "$work/elsewhere/"
+ln -s "$work/elsewhere/$name" "$work/case/latest.deb"
+verify "a link to a package, with no bill of materials beside the link" 2 "latest.deb: no such package, or no latest.deb.cdx.json beside it" \
+    "" refuse "$work/case/latest.deb"
+mv "$work/elsewhere/$name.cdx.json" "$work/case/latest.deb.cdx.json"
+verify "a link to a package, its bill of materials beside the link" 0 "^ok   latest.deb: rebuilt on Debian" "" rebuild "$work/case/latest.deb"
+rm -r "$work/elsewhere" "$work/case/latest.deb" "$work/case/latest.deb.cdx.json"
+edit .
 verify "a snapshot archive: its release, updates and security suites" 0 "^ok   $name" "--mirror http://snapshot.example.org/archive/debian/20261214T000000Z $commit" rebuild
-release=$(bom_property "$tarball.cdx.json" release) release=${release#*(} release=${release%)}
 if grep -qx "deb http://snapshot.example.org/archive/debian/20261214T000000Z $release main" "$work/mmdebstrap-args" &&
     grep -qx "deb http://snapshot.example.org/archive/debian/20261214T000000Z $release-updates main" "$work/mmdebstrap-args" &&
     grep -qx "deb http://snapshot.example.org/archive/debian-security/20261214T000000Z $release-security main" "$work/mmdebstrap-args"; then
@@ -234,6 +304,9 @@ verify "a genuine package whose bill of materials is forged" 1 "^FAIL $name: reb
 edit .
 printf x >>"$work/rebuilt/$name"
 verify "a package that its commit does not make" 1 "^FAIL $name: rebuilt on Debian .* it differs" "" rebuild
+mv "$work/rebuilt" "$work/made" && mkdir "$work/rebuilt"
+verify "a package that the rebuild does not make" 1 "^FAIL $name: rebuilt on Debian .* it differs" "" rebuild
+rmdir "$work/rebuilt" && mv "$work/made" "$work/rebuilt"
 verify "versions that the archive does not have" 2 "does not have every version named" "" gone
 # A library of another architecture than this machine's (the aarch64
 # program's C library) is installed as NAME:ARCH, that architecture added.
@@ -249,34 +322,65 @@ else
 fi
 verify "a rebuild that fails" 1 "^FAIL the rebuild of $commit failed" "" fail
 
-# tools/debian-root MODE STATUS FOLDER, with the stand-in in MODE, exits
-# with STATUS: the command reaches the root's shell as written, quotes and
-# all, and what the root left comes back to FOLDER, whether the command
-# passed or failed, without the file of its status; a folder with a
-# space, which the hooks would take apart, is refused before mmdebstrap.
-# The folders lie where no space is, whatever TMPDIR holds.
+# tools/debian-root MODE STATUS FOLDER OUTPUT, with the stand-in in MODE,
+# exits with STATUS and says OUTPUT, without mmdebstrap's progress: the
+# command reaches the root's shell as written, quotes and all, and what
+# the root left comes back to FOLDER, whether the command passed or
+# failed, without the file of its status; a folder that is none, or that
+# holds whitespace or quotes, which the hooks would take apart, is
+# refused before mmdebstrap. The folders lie where no space is, whatever
+# TMPDIR holds.
 roots=$(mktemp -d /tmp/debian-root.XXXXXX)
 trap 'rm -rf "$work" "$roots"' EXIT
-mkdir "$roots/a folder"
+mkdir "$roots/a folder" "$roots/a'quote" "$roots/a\"quote" "$roots/a\\backslash"
+touch "$roots/a-file"
 command="printf '%s\\n' \"it's\" >made"
 rebuilt=$(cd "$work/rebuilt" && find . -type f | sed "s|^\./|./build/$preset/packages/|" | sort | tr '\n' ' ')
-while read -r mode status folder; do
+refused="is no folder, or holds whitespace or quotes, which mmdebstrap's hooks take apart"
+while IFS='|' read -r mode status folder output; do
     rm -rf "$roots/folder" "$work/command" "$work/mmdebstrap-ran" && mkdir "$roots/folder"
     echo "$mode" >"$work/mode"
     PATH=$work/bin:$PATH "$source_dir/tools/debian-root" bookworm "$roots/$folder" "$command" >"$work/out" 2>&1
-    got=$? came=$(cd "$roots/$folder" && find . -type f | sort | tr '\n' ' ') ran=$(cat "$work/command" 2>/dev/null)
+    got=$? came=$(cd "$roots/$folder" 2>/dev/null && find . -type f | sort | tr '\n' ' ') ran=$(cat "$work/command" 2>/dev/null)
     want=("$rebuilt" "$command")
     [ "$status" != 2 ] || want=('' '')
-    if [ "$got" = "$status" ] && [ "$came" = "${want[0]}" ] && [ "$ran" = "${want[1]}" ] && [ ! -e "$work/mmdebstrap-ran" ]; then
+    if [ "$got" = "$status" ] && [ "$came" = "${want[0]}" ] && [ "$ran" = "${want[1]}" ] && [ ! -e "$work/mmdebstrap-ran" ] &&
+        [ "$(cat "$work/out")" = "$output" ]; then
         pass "tools/debian-root, mmdebstrap in $mode mode, on '$folder': status $got"
     else
-        fail "tools/debian-root, mmdebstrap in $mode mode, on '$folder': status $got, expected $status; came back: $came; ran: $ran"
+        fail "tools/debian-root, mmdebstrap in $mode mode, on '$folder': status $got, expected $status and '$output'; came back: $came; ran: $ran"
         sed 's/^/    /' "$work/out"
     fi
-done <<'CASES'
-rebuild 0 folder
-fail 1 folder
-gone 2 folder
-refuse 2 a folder
+done <<CASES
+rebuild|0|folder|
+fail|1|folder|debian-root: the command failed in the root of Debian bookworm (status 1; mmdebstrap's 0)
+after|1|folder|debian-root: the command failed in the root of Debian bookworm (status 0; mmdebstrap's 1)
+gone|2|folder|debian-root: mmdebstrap could not make the root of Debian bookworm (status 1)
+refuse|2|a folder|debian-root: '$roots/a folder' $refused
+refuse|2|a'quote|debian-root: '$roots/a'quote' $refused
+refuse|2|a"quote|debian-root: '$roots/a"quote' $refused
+refuse|2|a\backslash|debian-root: '$roots/a\backslash' $refused
+refuse|2|no-such-folder|debian-root: '$roots/no-such-folder' $refused
+refuse|2|a-file|debian-root: '$roots/a-file' $refused
+CASES
+# Its usage, whatever else it is given: status 2, before mmdebstrap.
+while read -ra arguments; do
+    rm -f "$work/mmdebstrap-ran"
+    echo refuse >"$work/mode"
+    PATH=$work/bin:$PATH "$source_dir/tools/debian-root" "${arguments[@]}" >"$work/out" 2>&1
+    got=$?
+    if [ "$got" = 2 ] && grep -q '^usage: tools/debian-root ' "$work/out" && [ ! -e "$work/mmdebstrap-ran" ]; then
+        pass "tools/debian-root ${arguments[*]}: its usage, status 2"
+    else
+        fail "tools/debian-root ${arguments[*]}: status $got, not 2 with its usage:"
+        sed 's/^/    /' "$work/out"
+    fi
+done <<CASES
+
+bookworm $roots/folder
+bookworm $roots/folder true more
+--include x bookworm $roots/folder
+--no-such-option x bookworm $roots/folder true
+-v $roots/folder true
 CASES
 finish
