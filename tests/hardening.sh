@@ -201,15 +201,22 @@ elf)
     fi
     # The level is the highest that this compiler and C library take: the
     # program's own compile line, as the build ran it, with one level more
-    # draws the C library's warning that it is treated as less.
+    # draws the C library's warning that it is treated as less, or, from a
+    # glibc older than 2.34, which gives no such warning, leaves the level
+    # that its headers apply (__USE_FORTIFY_LEVEL) where it was.
     if ! lacks fortify-source && [ "$(record .crosscompiling)" = false ]; then
         level=$(record .flags.fortify)
         compile_at() {
             (cd "$line_dir" && bash -c "$line -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=$1 -Werror -o $(printf %q "$work/fortify.o")") \
                 >"$work/fortify.log" 2>&1
         }
-        if [ "$levels" = "$level " ] && compile_at "$level" && ! compile_at $((level + 1)) &&
-            grep -q "treated like $level" "$work/fortify.log"; then
+        applied_at() {
+            (cd "$line_dir" && bash -c "$line -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=$1 -E -dM -o -") 2>/dev/null |
+                sed -n 's/^#define __USE_FORTIFY_LEVEL //p'
+        }
+        if [ "$levels" = "$level " ] && compile_at "$level" &&
+            { ! compile_at $((level + 1)) && grep -q "treated like $level" "$work/fortify.log" ||
+                [ "$(applied_at $((level + 1)))" = "$level" ]; }; then
             pass "_FORTIFY_SOURCE=$level, the highest that this compiler and C library take"
         else
             fail "_FORTIFY_SOURCE=${levels:-none}in the compile commands, and the record's $level: not the highest that this toolchain takes"
