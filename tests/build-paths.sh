@@ -2,16 +2,25 @@
 # source and the build folder, not even in a debug build's debug
 # information, so that two checkouts in different folders build the same
 # bytes: -ffile-prefix-map maps them away, where they hold a space too.
+# A short or common folder, such as /src, is the user's choice, and its
+# name alone may stand in a library's own paths (musl's "./src/internal"):
+# a folder leaks where a string is the folder itself, or holds it followed
+# by one of its own entries (SOURCE/src/trapezoid_report.cpp).
 . "$(dirname "$0")/lib.sh"
 
 require strings
 source_dir=$(realpath "$source_dir") build_dir=$(realpath "$build_dir")
+strings -a "$binary" >"$work/strings"
 for folder in "$source_dir" "$build_dir"; do
-    found=$(strings -a "$binary" | grep -cF "$folder")
+    entries=$(cd "$folder" && ls -A | sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd '|')
+    quoted=$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$folder")
+    grep -E "^$quoted\$|$quoted/($entries)(\$|/)" "$work/strings" >"$work/found"
+    found=$(wc -l <"$work/found")
     if [ "$found" = 0 ]; then
         pass "the program holds no '$folder'"
     else
-        fail "the program holds '$folder' $found time(s)"
+        fail "the program holds '$folder' $found time(s):"
+        head -n 5 "$work/found" | sed 's/^/    /'
     fi
 done
 finish
