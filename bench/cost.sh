@@ -65,9 +65,10 @@ peak_kib() {
 }
 # seconds PROGRAM: the time of $runs runs of PROGRAM from a loop of the
 # POSIX shell (dash, on Debian, whose fork costs less than bash's), on one
-# core.
+# core: the first of those that the caller allows it.
+core=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')
 seconds() {
-    (cd / && "${fixed[@]}" taskset -c 0 sh -c '
+    (cd / && "${fixed[@]}" taskset -c "$core" sh -c '
         start=$(date +%s%N) i=0
         while [ "$i" -lt "$2" ]; do "$1" >/dev/null; i=$((i + 1)); done
         echo $((($(date +%s%N) - start) / 1000000))' - "$1" "$runs")
