@@ -125,7 +125,7 @@ while read -r file; do
     if [[ $file == lib* && "$(binary_format)" == pe ]]; then
         documents+=("$work/unpacked/$top/README.txt") named+=" and README.txt"
     fi
-    if grep -qw -- "$file" "${documents[@]}" && [ "$(grep -lw -- "$file" "${documents[@]}" | wc -l)" = ${#documents[@]} ]; then
+    if [ "$(grep -lw -- "$file" "${documents[@]}" | wc -l)" = ${#documents[@]} ]; then
         pass "$file, which the program holds code from, is named in $named"
     else
         fail "$file, which the program holds code from, is not named in $named"
