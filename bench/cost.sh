@@ -10,10 +10,10 @@
 #    program: rounds of the three interleaved, the median of each, and
 #    their ratios against the targets;
 #  - the peak memory of each.
-# It prints those figures, and its verdicts on standard error. bench/figures.txt keeps them as measured on
-# the machine that its first line names, and the README quotes. Where this
-# is that toolchain, the instruction count must still be within 2 % of the
-# kept one. Fails if the instruction ratio is over its gate, if the count
+# It prints those figures, and its verdicts on standard error.
+# bench/figures.txt keeps them as measured with the toolchain that its
+# first line names, and the README quotes them. Where this is that
+# toolchain, the instruction count must still be within 2 % of the kept one. Fails if the instruction ratio is over its gate, if the count
 # has moved, or if the program needs a C++ runtime.
 #
 # Every program runs in one fixed environment: no variable but PATH, the
@@ -65,9 +65,10 @@ peak_kib() {
 }
 # seconds PROGRAM: the time of $runs runs of PROGRAM from a loop of the
 # POSIX shell (dash, on Debian, whose fork costs less than bash's), on one
-# core.
+# core: the first of those that the caller allows it.
+core=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')
 seconds() {
-    (cd / && "${fixed[@]}" taskset -c 0 sh -c '
+    (cd / && "${fixed[@]}" taskset -c "$core" sh -c '
         start=$(date +%s%N) i=0
         while [ "$i" -lt "$2" ]; do "$1" >/dev/null; i=$((i + 1)); done
         echo $((($(date +%s%N) - start) / 1000000))' - "$1" "$runs")

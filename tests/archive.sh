@@ -113,6 +113,24 @@ if [ -s "$work/linked" ] && [ "$want" = "$got" ]; then
 else
     fail "$(basename "$archive").cdx.json names the libraries $(echo $got), where the linker took code from $(echo $want)"
 fi
+# The README, in its Installing section, names each file of the
+# compiler's own that the linker took code from (its libraries without
+# .a: libgcc, libssp; its start files: crtbeginS.o), beside the C
+# library; the .zip's own README names each of those libraries.
+sed -n '/^## Installing/,/^### Installing the \.deb/p' "$source_dir/README.md" >"$work/installing"
+while read -r file; do
+    [[ $(debian_owner "$file") =~ ^($c_library)(:|$) ]] && continue
+    file=$(basename "$file" .a)
+    documents=("$work/installing") named="the README's Installing section"
+    if [[ $file == lib* && "$(binary_format)" == pe ]]; then
+        documents+=("$work/unpacked/$top/README.txt") named+=" and README.txt"
+    fi
+    if [ "$(grep -lw -- "$file" "${documents[@]}" | wc -l)" = ${#documents[@]} ]; then
+        pass "$file, which the program holds code from, is named in $named"
+    else
+        fail "$file, which the program holds code from, is not named in $named"
+    fi
+done <"$work/linked"
 # The static Linux program is musl's: it takes nothing from glibc (libc6's
 # packages), nor from the C++ library, which is built for glibc; and so it
 # is small, 100 KiB at the most (glibc's static programs are some 700).

@@ -269,13 +269,14 @@ else
     fail "packages named in README.md or the tests' hints but not in .ci/packages: $unknown"
 fi
 
-# Windows: the README's way to save the report, its ```bat line as written,
-# through Command Prompt's redirection, keeps its bytes (Windows
-# PowerShell 5.1's would not); so does the same line in the .zip's own
-# README. Only a Windows build can run it, so this test runs there too.
+# Windows: the README's way to save the report, the ```bat line of its
+# "On Windows" section as written, through Command Prompt's redirection,
+# keeps its bytes (Windows PowerShell 5.1's would not); so does the same
+# line in the .zip's own README. Only a Windows build can run it, so this test runs there too.
 windows_readme=$source_dir/packaging/windows/README.txt
 if [ "$(binary_format)" = pe ]; then
-    line=$(awk '/^```bat$/ { inside = 1; next } inside && /^```$/ { exit } inside' "$readme")
+    line=$(awk '/^#+ / { section = ($0 ~ /^#+ On Windows$/) }
+        section && /^```bat$/ { inside = 1; next } inside && /^```$/ { exit } inside' "$readme")
     if [ "$line" != "$(sed -n 's/^    \(cmd \/c .*\)/\1/p' "$windows_readme")" ]; then
         fail "the .zip's README.txt does not save the report with the README's line, $line"
     fi

@@ -37,12 +37,19 @@ pe)
     if [ "$linker_ok" = yes ]; then pass "linked by $linker"; else fail "not linked by $linker"; fi
     # The report is formatted by MinGW-w64's own printf, linked in, so
     # that what Wine runs is what Windows runs: the C runtime's printf,
-    # which Wine's msvcrt.dll stands in for, is not imported.
-    if ! grep -Eq '^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+printf$' "$work/headers" &&
-        "$objdump" -t "$binary" | grep -Eq '[[:space:]]__mingw_vfprintf$'; then
-        pass "printf is MinGW-w64's own (__mingw_vfprintf), not the C runtime's"
+    # which Wine's msvcrt.dll stands in for, is not imported. The link map
+    # shows MinGW-w64's entry point defined by code from its libmingwex:
+    # __mingw_vfprintf, or __mingw_printf from MinGW-w64 14 on (GNU ld's
+    # map and lld's alike name the member, then each symbol that it
+    # defines, alone on its line).
+    map=$(record .map)
+    own=$([ -f "$map" ] && awk '
+        /\.(o|obj)(\)|:\(|$)/ { mingwex = /libmingwex/ }
+        NF >= 2 && $NF ~ /^__mingw_(vf)?printf$/ && $(NF - 1) ~ /^(0x)?[0-9a-f]+$/ && mingwex { print $NF; exit }' "$map")
+    if ! grep -Eq '^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+printf$' "$work/headers" && [ -n "$own" ]; then
+        pass "printf is MinGW-w64's own ($own, from libmingwex), not the C runtime's"
     else
-        fail "printf is imported from the C runtime, or the program holds no __mingw_vfprintf"
+        fail "printf is imported from the C runtime, or the link map ${map:-(none)} shows no __mingw_vfprintf or __mingw_printf from libmingwex"
     fi
     ;;
 elf)

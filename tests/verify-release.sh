@@ -281,22 +281,31 @@ verify "a link to a package, its bill of materials beside the link" 0 "^ok   lat
 rm -r "$work/elsewhere" "$work/case/latest.deb" "$work/case/latest.deb.cdx.json"
 edit .
 verify "a snapshot archive: its release, updates and security suites" 0 "^ok   $name" "--mirror http://snapshot.example.org/archive/debian/20261214T000000Z $commit" rebuild
-if grep -qx "deb http://snapshot.example.org/archive/debian/20261214T000000Z $release main" "$work/mmdebstrap-args" &&
-    grep -qx "deb http://snapshot.example.org/archive/debian/20261214T000000Z $release-updates main" "$work/mmdebstrap-args" &&
-    grep -qx "deb http://snapshot.example.org/archive/debian-security/20261214T000000Z $release-security main" "$work/mmdebstrap-args"; then
-    pass "with --mirror, the root reads $release, its updates and its security suite from the snapshot"
+# suites ARCHIVE SECURITY-ARCHIVE: the suites that the root reads, as
+# mmdebstrap takes them: the release, its updates and its security suite;
+# Debian unstable has neither of the last two, and reads sid alone.
+suites() {
+    if [ "$release" = sid ]; then
+        echo "deb $1 sid main"
+    else
+        printf 'deb %s %s main\n' "$1" "$release" "$1" "$release-updates" "$2" "$release-security"
+    fi
+}
+snapshot=http://snapshot.example.org/archive
+if [ "$(grep '^deb ' "$work/mmdebstrap-args")" = "$(suites "$snapshot/debian/20261214T000000Z" "$snapshot/debian-security/20261214T000000Z")" ]; then
+    pass "with --mirror, the root reads $release's suites, and no other, from the snapshot"
 else
-    fail "with --mirror, the root does not read $release, its updates and its security suite from the snapshot:"
+    fail "with --mirror, the root does not read $release's suites from the snapshot:"
     sed 's/^/    /' "$work/mmdebstrap-args"
 fi
 verify "a security archive's URL, then more" 2 "not a Debian security archive's URL" \
     "--mirror http://deb.example.org/debian --security-mirror http://security.example.org/debian-security;id $commit"
 verify "an archive with a security archive of its own" 0 "^ok   $name" \
     "--mirror http://deb.example.org/debian --security-mirror http://security.example.org/debian-security $commit" rebuild
-if grep -qx "deb http://security.example.org/debian-security $release-security main" "$work/mmdebstrap-args"; then
-    pass "--security-mirror names the security archive"
+if [ "$(grep '^deb ' "$work/mmdebstrap-args")" = "$(suites http://deb.example.org/debian http://security.example.org/debian-security)" ]; then
+    pass "with --security-mirror, the root reads $release's suites, and no other, from the archives named"
 else
-    fail "--security-mirror does not name the security archive:"
+    fail "with --security-mirror, the root does not read $release's suites from the archives named:"
     sed 's/^/    /' "$work/mmdebstrap-args"
 fi
 edit '(.components[] | select(.type == "library") | .licenses[0].expression) = "MIT"'

@@ -23,18 +23,35 @@ export HOME
 # kernel32.dll long before it has finished, and in a prefix not yet whole
 # Command Prompt can find no program by its bare name. So a prefix counts
 # as made only when it holds the mark written after wineboot and
-# wineserver have finished.
+# wineserver have finished. A prefix that cannot be made fails the run,
+# rather than be made again by every run.
 if [ ! -f "$prefix/.made" ]; then
+    # Debian 12's Wine puts wineserver on PATH; unstable's Wine 10 keeps it
+    # in Wine's own library folder alone.
+    WINESERVER=$(command -v wineserver) ||
+        for WINESERVER in /usr/lib/wine/wineserver /usr/lib/*/wine/wineserver ""; do
+            [ ! -x "$WINESERVER" ] || break
+        done
+    if [ -z "$WINESERVER" ]; then
+        echo "wine-run.sh: no wineserver on PATH, nor in /usr/lib/wine or /usr/lib/*/wine: install Wine (Debian: apt-get install wine wine64)" >&2
+        exit 1
+    fi
+    export WINESERVER
     # Tests start in parallel; one of them makes the prefix, the rest wait.
     # A wineboot cut short leaves a prefix in which nothing runs ("could
     # not load kernel32.dll"): it is made again, once.
     mkdir -p "$(dirname "$prefix")"
     flock "$prefix.lock" sh -c '
+        [ -f "$WINEPREFIX/.made" ] && exit 0
+        exec >"$WINEPREFIX.log" 2>&1
         for attempt in 1 2; do
-            [ -f "$WINEPREFIX/.made" ] && exit 0
             rm -rf "$WINEPREFIX"
-            wineboot --init && wineserver --wait &&
-                [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] && touch "$WINEPREFIX/.made"
-        done' </dev/null >/dev/null 2>&1
+            wineboot --init && "$WINESERVER" --wait &&
+                [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] && touch "$WINEPREFIX/.made" && exit 0
+        done' </dev/null
+    if [ ! -f "$prefix/.made" ]; then
+        echo "wine-run.sh: Wine could not make its prefix $prefix (what it said: $prefix.log)" >&2
+        exit 1
+    fi
 fi
 exec wine "$@"
