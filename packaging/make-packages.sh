@@ -10,7 +10,11 @@
 #   .tar.gz   (static Linux, on musl) the installed files, the program stripped
 #   .zip      (Windows) the same in one folder
 #   .deb      (the native build, linked dynamically) by Debian's rules
-#   -Source.tar.gz   git archive of the commit, or the tree where it is none
+#   -Source.tar.gz   git archive of the record's commit, or the tree where it is none
+#
+# A record older than the sources (a commit made, or SOURCE_DATE_EPOCH set,
+# since the build wrote it) is refused: the packages would name what they
+# are not made of.
 #
 # Every package comes out the same bytes from every build of one commit,
 # by the usual recipes: modes set, owner 0, entries in name order, every
@@ -43,6 +47,17 @@ for tool in "${needs[@]}"; do
     command -v "$tool" >/dev/null || missing "$tool" "$(case $tool in dpkg-query | dpkg-deb) echo dpkg ;; dpkg-shlibdeps) echo dpkg-dev ;; *) echo "$tool" ;; esac)"
 done
 
+# The record of the sources as they are now, as the build writes it, in
+# the caller's environment: where it differs, the build is older.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"${r[tools.cmake]}" -Dsources="${r[source_dir]}" -Drelease_epoch="${r[date.release]}" -Dfacts="${r[facts]}" \
+    -Drecord="$work/now.json" -P "${r[source_dir]}/cmake/record.cmake"
+[ "$(jq -c '[.commit, .tree, .date]' "$work/now.json" "$record" | uniq | wc -l)" = 1 ] || {
+    echo "make-packages: the build record (commit ${r[commit]}, dated ${r[date.epoch]}) is older than the sources or SOURCE_DATE_EPOCH: build again, by cmake --build ${r[build_dir]} --target trapezoid_report_packages" >&2
+    exit 1
+}
+
 source_dir=${r[source_dir]} out=${r[package_dir]} version=${r[version]}
 commit=${r[commit]} tree=${r[tree]}
 SOURCE_DATE_EPOCH=${r[date.epoch]}
@@ -60,23 +75,23 @@ git=(git -C "$source_dir" -c "safe.directory=$source_dir" -c core.autocrlf=false
 # The folder is the build's own: what an earlier run left there goes.
 rm -rf -- "$out"
 mkdir -p "$out"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # owner FILE...: "NAME VERSION ARCH" of the Debian package that holds each
 # FILE, a line each, in order, asked of dpkg in one run: it reads its whole
 # database each time.
 owner() {
-    local file package line
+    local file package line found paths=()
     local -A of=()
     # dpkg knows a file of a merged /usr by the name it was packaged with
-    # (merged FILE); it names a package of one of several architectures
-    # as NAME:ARCH, and the packages that share a file as "A, B: FILE".
+    # (merged FILE), and not the other (status 1); it names a package of
+    # one of several architectures as NAME:ARCH, and the packages that
+    # share a file as "A, B: FILE".
     merged() { sed -E 's:^/usr(/s?bin/|/lib/):\1:' <<<"$1"; }
+    for file; do file=$(realpath "$file") && paths+=("$file" "$(merged "$file")") || return 1; done
+    found=$(dpkg-query -S -- "${paths[@]}" 2>"$work/dpkg-query.log") || [ $? = 1 ] || { cat "$work/dpkg-query.log" >&2; return 1; }
     while IFS= read -r line; do
         of[${line##*: }]=$(sed -E 's/(, |: ).*//' <<<"$line")
-    done < <(for file; do file=$(realpath "$file") && printf '%s\n' "$file" "$(merged "$file")"; done |
-        xargs -d '\n' dpkg-query -S 2>/dev/null)
+    done <<<"$found"
     for file; do
         file=$(realpath "$file")
         package=${of[$file]:-${of[$(merged "$file")]:-}}
@@ -322,30 +337,38 @@ make_deb() {
     made+=("$out/$name")
 }
 
-# The source package: git's archive of the commit (the files it tracks,
-# with git's modes); where there is no commit, the files that git tracks
-# as they are in the tree, with their changes; where there is no git
-# checkout, the tree as it is.
+# The source package: git's archive of the record's commit (the files it
+# tracks, with git's modes), dated by the commit; where there is no
+# commit, the files that git tracks as they are in the tree, with their
+# changes; where there is no git checkout, the tree, but for every build
+# tree in it (a folder with a CMakeCache.txt) and build/. Where its date
+# is not the commit's (SOURCE_DATE_EPOCH set), git's archive is made
+# again by tar, with that date.
 make_source() {
-    local name top tools
+    local name top tools="tar gzip"
     name=${r[packages.source]}
     top=${name%.tar.gz}
+    mkdir -p "$work/tree/$top"
     if [ "$commit" != none ]; then
-        "${git[@]}" -c tar.umask=022 archive --format=tar --prefix="$top/" HEAD | gzip -9n >"$work/source"
-        tools=$(tool git gzip)
-    else
-        mkdir -p "$work/tree/$top"
-        if [ "$tree" = changed ]; then
-            "${git[@]}" ls-files -z | tar -C "$source_dir" --null -T - -cf - | tar -C "$work/tree/$top" -xf -
+        "${git[@]}" -c tar.umask=022 archive --format=tar --prefix="$top/" "$commit" >"$work/source.tar"
+        if [ "$("${git[@]}" log -1 --format=%ct "$commit")" = "$SOURCE_DATE_EPOCH" ]; then
+            gzip -9n <"$work/source.tar" >"$work/source"
+            tools=gzip
         else
-            cp -a "$source_dir/." "$work/tree/$top"
-            rm -rf "$work/tree/$top/build" "$work/tree/$top/.git"
+            tar -C "$work/tree" -xf "$work/source.tar"
         fi
-        normalise "$work/tree"
-        targz "$work/tree" "$top" "$work/source"
-        tools=$(tool tar gzip)
+        tools="git $tools"
+    elif [ "$tree" = changed ]; then
+        "${git[@]}" ls-files -z | while IFS= read -rd '' file; do
+            [ ! -e "$source_dir/$file" ] && [ ! -L "$source_dir/$file" ] || printf '%s\0' "$file"
+        done | tar -C "$source_dir" --null -T - -cf - | tar -C "$work/tree/$top" -xf -
+    else
+        tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude-tag-all=CMakeCache.txt -cf - . |
+            tar -C "$work/tree/$top" -xf -
     fi
+    [ -f "$work/source" ] || { normalise "$work/tree" && targz "$work/tree" "$top" "$work/source"; }
     mv "$work/source" "$out/$name"
+    tools=$(tool $tools)
     bom "$out/$name" "" "" "" "$tools"
     made+=("$out/$name")
 }
