@@ -149,13 +149,13 @@ a developer's build, by its preset|earlier|dev|1|.*$deb was made by the preset '
 a Debug build of a release preset|earlier|two debug|1|.*$deb is of a Debug build, not an optimised one
 two builds of one package|earlier|two again|1|two builds made $zip
 no packages|earlier|none|1|the builds made no packages
-a package changed, its checksum old|earlier|tampered|1|.*$x86 is not the package that $x86\.cdx\.json describes
-a package changed, its checksum new|earlier|resummed|1|.*$x86 is not the package that $x86\.cdx\.json describes
-its .sha256 the checksum of another file|earlier|decoy|1|.*$x86\.sha256 is missing, or is not $x86's SHA-256 and name alone
-its .sha256 naming another file too|earlier|unnamed|1|.*$x86\.sha256 is missing, or is not
-no .sha256|earlier|no-sum|1|.*$x86\.sha256 is missing
-no bill of materials|earlier|no-bom|1|.*$x86 is not the package that $x86\.cdx\.json describes
-a bill of materials that is no JSON|earlier|not-json|1|.*$x86 is not the package that $x86\.cdx\.json describes
+a package changed, its checksum old|earlier|tampered|1|.*$x86 is not the package that its bill of materials describes
+a package changed, its checksum new|earlier|resummed|1|.*$x86 is not the package that its bill of materials describes
+its .sha256 the checksum of another file|earlier|decoy|1|.*$x86\.sha256 is not its SHA-256 and name alone
+its .sha256 naming another file too|earlier|unnamed|1|.*$x86\.sha256 is not its SHA-256
+no .sha256|earlier|no-sum|1|.*$x86\.sha256 is not its SHA-256
+no bill of materials|earlier|no-bom|1|.*$x86 is not the package that its bill of materials describes
+a bill of materials that is no JSON|earlier|not-json|1|.*$x86 is not the package that its bill of materials describes
 a bill whose commit is a command|earlier|hostile-commit|1|$x86\.cdx\.json names no commit and date
 a bill whose date holds a tab|earlier|hostile-epoch|1|$x86\.cdx\.json names no commit and date
 a bill that names another path|earlier|hostile-name|1|.*$x86 is not the package that
