@@ -21,8 +21,7 @@ command -v jq >/dev/null || { echo "gather: jq is missing (Debian: apt-get insta
 release=$1
 shift
 presets=("$(dirname "$0")"/../CMakePresets.json "$(dirname "$0")"/../cmake/presets/*.json)
-package='(trapezoid_report-[A-Za-z0-9_.+~-]+\.(tar\.gz|zip)|trapezoid-report_[A-Za-z0-9_.+~-]+\.deb)'
-files=() commit="" epoch=""
+package='(trapezoid_report-[A-Za-z0-9_.+~-]+\.(tar\.gz|zip)|trapezoid-report_[A-Za-z0-9_.+~-]+\.deb)' files=() commit="" epoch=""
 for build; do
     [ -d "$build/packages" ] || { echo "gather: $build has no packages/: no build that makes packages" >&2; exit 2; }
     [ ! "$release" -ef "$build/packages" ] || refuse "$release is $build's own packages/"

@@ -48,10 +48,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "${r[tools.cmake]}" -Dsources="${r[source_dir]}" -Drelease_epoch="${r[date.release]}" -Dfacts="${r[facts]}" \
     -Drecord="$work/now.json" -P "${r[source_dir]}/cmake/record.cmake"
-[ "$(jq -c '[.commit, .tree, .date]' "$work/now.json" "$record" | uniq | wc -l)" = 1 ] || {
-    echo "make-packages: the build record (commit ${r[commit]}, dated ${r[date.epoch]}) is older than the sources or SOURCE_DATE_EPOCH: build again, by cmake --build ${r[build_dir]} --target trapezoid_report_packages" >&2
-    exit 1
-}
+[ "$(jq -c '[.commit, .tree, .date]' "$work/now.json" "$record" | uniq | wc -l)" = 1 ] ||
+    { echo "make-packages: the build record (commit ${r[commit]}, dated ${r[date.epoch]}) is older than the sources or" \
+        "SOURCE_DATE_EPOCH: build again, by cmake --build ${r[build_dir]} --target trapezoid_report_packages" >&2; exit 1; }
 
 source_dir=${r[source_dir]} out=${r[package_dir]} version=${r[version]}
 commit=${r[commit]} tree=${r[tree]}
