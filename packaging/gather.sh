@@ -8,7 +8,6 @@
 # not the one its bill describes, or whose .sha256 is not its SHA-256 and
 # name alone; two packages of one name; a RELEASE that holds anything but
 # this project's packages, their .sha256 and bills, and SHA256SUMS.
-#
 # Exit status: 0 gathered; 1 refused, RELEASE untouched; 2 a usage error,
 # or no such build (a BUILD without packages/).
 set -Eeuo pipefail

@@ -32,9 +32,9 @@ command -v jq >/dev/null || missing jq jq
 # The record, read once: r[KEY] is its value at KEY, a path of names as
 # compiler.path; kinds, the kinds of package that the build makes.
 declare -A r
-while IFS=$'\t' read -r key value; do r[$key]=$value; done < <(jq -r \
+kinds=()
+while IFS=$'\t' read -r key value; do r[$key]=$value; [[ $key != packages.* ]] || kinds+=("${key#packages.}"); done < <(jq -r \
     'paths(type | . != "object" and . != "array") as $path | [($path | map(tostring) | join(".")), (getpath($path) | tostring)] | @tsv' "$record")
-kinds=$(jq -r '.packages | keys_unsorted[]' "$record")
 needs=(dpkg-query gzip tar)
 [ -z "${r[packages.deb]:-}" ] || needs+=(dpkg-deb dpkg-shlibdeps)
 [ "${r[system]}" != Windows ] || needs+=(zip)
@@ -145,7 +145,8 @@ bom() {
     local package=$1 program=$2 program_file=$3 name sum libraries tools digest
     name=$(basename "$package")
     sum=$(sha256sum <"$package" | cut -d' ' -f1)
-    libraries=$(while read -r line; do [ -z "$line" ] || component library "" "$line"; done <<<"$4" | jq -s .)
+    # (The source package has none, and jq is slow to start.)
+    [ -z "$4" ] && libraries=[] || libraries=$(while read -r line; do component library "" "$line"; done <<<"$4" | jq -s .)
     tools=$(while read -r line; do component application build: "$line"; done <<<"$5" | jq -s .)
     digest=$(printf '%s %s' "$name" "$sum" | sha1sum)
     jq -n --arg name "$name" --arg sum "$sum" --arg version "$version" \
@@ -349,7 +350,7 @@ make_source() {
 }
 
 made=()
-for kind in $kinds; do "make_$kind"; done
+for kind in "${kinds[@]}"; do "make_$kind"; done
 cd "$out"
 for name in "${made[@]##*/}"; do sha256sum "$name" >"$name.sha256"; done
 printf 'made %s\n' "${made[@]}"
