@@ -76,15 +76,11 @@ build not-json linux-x86_64 Release "$a" 100 "$x86"
 echo '{' >"$work/not-json/packages/$x86.cdx.json"
 # Bills of materials whose words are no commit, date or name of this
 # release's: none may reach a command.
-while read -r hostile words; do
-    build "hostile-$hostile" linux-x86_64 Release "$a" 100 "$x86"
-    eval "bom \"\$work/hostile-$hostile/packages/\$x86\" $words"
-done <<'WORDS'
-commit "$x86" '$(touch pwned)' 100 linux-x86_64 Release
-epoch "$x86" "$a" "100\\t$a" linux-x86_64 Release
-name "../../$x86" "$a" 100 linux-x86_64 Release
-preset "$x86" "$a" 100 'package\nlinux-x86_64' Release
-WORDS
+for hostile in commit epoch name preset; do build "hostile-$hostile" linux-x86_64 Release "$a" 100 "$x86"; done
+bom "$work/hostile-commit/packages/$x86" "$x86" '$(touch pwned)' 100 linux-x86_64 Release
+bom "$work/hostile-epoch/packages/$x86" "$x86" "$a" "100\\t$a" linux-x86_64 Release
+bom "$work/hostile-name/packages/$x86" "../../$x86" "$a" 100 linux-x86_64 Release
+bom "$work/hostile-preset/packages/$x86" "$x86" "$a" 100 'package\nlinux-x86_64' Release
 
 # snapshot FOLDER: every entry under FOLDER, its kind, size, time and inode.
 snapshot() { find "$1" -printf '%p %y %s %T@ %i\n' 2>/dev/null; }
