@@ -145,7 +145,6 @@ bom() {
     local package=$1 program=$2 program_file=$3 name sum libraries tools digest
     name=$(basename "$package")
     sum=$(sha256sum <"$package" | cut -d' ' -f1)
-    # (The source package has none, and jq is slow to start.)
     [ -z "$4" ] && libraries=[] || libraries=$(while read -r line; do component library "" "$line"; done <<<"$4" | jq -s .)
     tools=$(while read -r line; do component application build: "$line"; done <<<"$5" | jq -s .)
     digest=$(printf '%s %s' "$name" "$sum" | sha1sum)
@@ -342,7 +341,8 @@ make_source() {
     else
         tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$work/tree/$top" -xf -
     fi
-    [ -f "$work/source" ] || { normalise "$work/tree" && targz "$work/tree" "$top" "$work/source"; }
+    [ -f "$work/source" ] || normalise "$work/tree"
+    [ -f "$work/source" ] || targz "$work/tree" "$top" "$work/source"
     mv "$work/source" "$out/$name"
     tools=$(owner $(command -v $tools))
     bom "$out/$name" "" "" "" "$tools"
