@@ -1,58 +1,62 @@
 #!/bin/bash
-# gather.sh RELEASE BUILD...: gathers the packages of the builds in the
-# BUILD folders (each package with its .sha256 and bill of materials, as
-# the build's record names them) into the folder RELEASE, and writes
-# SHA256SUMS over them all, once. A release is of one commit: builds of
-# another commit, or of none (a tree with changes), or of another date,
-# are refused, as is a package whose checksum fails. RELEASE must be new,
-# empty, or an earlier release that this made (the files of its
-# SHA256SUMS, and that), which is replaced whole.
-#
-# Exit status: 0 gathered; 1 refused; 2 a usage error, or no such build.
+# gather.sh RELEASE BUILD...: gathers the packages in each BUILD/packages/,
+# each with its .sha256 and bill of materials, into the folder RELEASE, with
+# one SHA256SUMS over them. All it knows of a package it reads from its bill,
+# as hostile input. Refused: packages of two commits, of none or of two
+# dates; of a preset that makes no release (whose tests are not
+# test-package's), or of a build that is not optimised; a package that is
+# not the one its bill describes, or whose .sha256 is not its SHA-256 and
+# name alone; two packages of one name; a RELEASE that holds anything but
+# this project's packages, their .sha256 and bills, and SHA256SUMS.
+# Exit status: 0 gathered; 1 refused, RELEASE untouched; 2 a usage error,
+# or no such build (a BUILD without packages/).
 set -Eeuo pipefail
 trap 'echo "gather: failed, at line $LINENO: $BASH_COMMAND" >&2' ERR
 export LC_ALL=C
+shopt -s nullglob dotglob
 refuse() { echo "gather: $*" >&2; exit 1; }
 [ $# -ge 2 ] || { echo "usage: packaging/gather.sh RELEASE BUILD..." >&2; exit 2; }
 command -v jq >/dev/null || { echo "gather: jq is missing (Debian: apt-get install jq)" >&2; exit 2; }
 release=$1
 shift
-
-files=() commit="" epoch=""
+presets=("$(dirname "$0")"/../CMakePresets.json "$(dirname "$0")"/../cmake/presets/*.json)
+package='(trapezoid_report-[A-Za-z0-9_.+~-]+\.(tar\.gz|zip)|trapezoid-report_[A-Za-z0-9_.+~-]+\.deb)' files=() commit="" epoch=""
 for build; do
-    records=("$build"/record-*.json)
-    [ -f "${records[0]}" ] || { echo "gather: $build holds no build record (record-CONFIG.json)" >&2; exit 2; }
-    for record in "${records[@]}"; do
-        read -r count this this_epoch folder < <(jq -r '"\(.packages | length) \(.commit) \(.date.epoch) \(.package_dir)"' "$record")
-        [ "$count" != 0 ] || continue
-        [ "$this" != none ] || refuse "$record is of no commit (its sources had changes, or were no checkout): a release is of one commit"
-        [ -z "$commit" ] || [ "$commit" = "$this" ] || refuse "$record is of commit $this, the others of $commit"
-        [ -z "$epoch" ] || [ "$epoch" = "$this_epoch" ] || refuse "$record is dated $this_epoch, the others $epoch"
+    [ -d "$build/packages" ] || { echo "gather: $build has no packages/: no build that makes packages" >&2; exit 2; }
+    [ ! "$release" -ef "$build/packages" ] || refuse "$release is $build's own packages/"
+    for file in "$build"/packages/*; do
+        name=${file##*/}
+        [[ $name =~ ^$package$ ]] || continue
+        # The bill's words, tab-separated (@tsv escapes any tab or line end).
+        IFS=$'\t' read -r named sum this this_epoch preset type released < <(jq -nr --slurpfile bom "$file.cdx.json" '
+            [inputs.testPresets[]? | select([.inherits] | flatten | index("test-package")).configurePreset] as $releases |
+            $bom[0] | (.formulation[0].properties // [] | map({ key: .name, value: .value }) | from_entries) as $p |
+            [.metadata.component.name, .metadata.component.hashes[0].content, $p["trapezoid_report:" + ("commit",
+              "SOURCE_DATE_EPOCH", "preset", "build-type")], ($p["trapezoid_report:preset"] | IN($releases[]))] |
+            map(tostring | if . == "" then "-" else . end) | @tsv' "${presets[@]}" 2>/dev/null || echo -) || true
+        actual=$(sha256sum <"$file") actual=${actual%% *}
+        [ "$named" = "$name" ] && [ "$sum" = "$actual" ] || refuse "$file is not the package that its bill of materials describes"
+        [ -f "$file.sha256" ] && [ "$(<"$file.sha256")" = "$actual  $name" ] || refuse "$file.sha256 is not its SHA-256 and name alone"
+        [ "$this" != none ] || refuse "$file is of no commit (its sources had changes, or were no checkout): a release is of one commit"
+        [[ $this =~ ^[0-9a-f]{40}$ && $this_epoch =~ ^[0-9]+$ ]] || refuse "$name.cdx.json names no commit and date"
+        [ "$released" = true ] || refuse "$file was made by the preset '$preset', which makes no release"
+        [[ $type =~ ^(Release|RelWithDebInfo|MinSizeRel)$ ]] || refuse "$file is of a $type build, not an optimised one"
+        [ -z "$commit" ] || [ "$commit" = "$this" ] || refuse "$file is of commit $this, the others of $commit"
+        [ -z "$epoch" ] || [ "$epoch" = "$this_epoch" ] || refuse "$file is dated $this_epoch, the others $epoch"
         commit=$this epoch=$this_epoch
-        while read -r name; do
-            (cd "$folder" && sha256sum --status -c "$name.sha256") 2>/dev/null ||
-                refuse "$folder/$name is missing, or its checksum fails: make the packages again"
-            files+=("$folder/$name" "$folder/$name.sha256" "$folder/$name.cdx.json")
-        done < <(jq -r '.packages[]' "$record")
+        files+=("$file" "$file.sha256" "$file.cdx.json")
     done
 done
 [ ${#files[@]} -gt 0 ] || refuse "the builds made no packages"
-
-# Nothing of another release may stay beside this one.
-if [ -d "$release" ] && [ -n "$(ls -A "$release")" ]; then
-    listed=$(cut -c67- "$release/SHA256SUMS" 2>/dev/null) || listed=""
-    for file in "$release"/* "$release"/.[!.]*; do
-        [ -e "$file" ] || continue
-        name=$(basename "$file")
-        [ "$name" = SHA256SUMS ] && [ -n "$listed" ] || grep -qxF -- "${name%.sha256}" <<<"$listed" ||
-            refuse "$release holds $name, which no release gathered here holds: gather into a new or empty folder"
-    done
-    rm -rf -- "$release"
-fi
-mkdir -p "$release"
-names=$(for file in "${files[@]}"; do basename "$file"; done | sort)
+names=$(printf '%s\n' "${files[@]##*/}" | sort)
 [ -z "$(uniq -d <<<"$names")" ] || refuse "two builds made $(uniq -d <<<"$names" | head -n 1)"
+[ ! -e "$release" ] || [ -d "$release" ] || refuse "$release is no folder"
+for file in "$release"/*; do
+    [[ -f $file && ! -L $file && ${file##*/} =~ ^($package(\.sha256|\.cdx\.json)?|SHA256SUMS)$ ]] ||
+        refuse "$release holds ${file##*/}, which is no file of a release: gather into a new or empty folder"
+done
+rm -rf -- "$release"
+mkdir -p "$release"
 cp -- "${files[@]}" "$release/"
-cd "$release"
-grep -v '\.sha256$' <<<"$names" | xargs sha256sum >SHA256SUMS
+(cd "$release" && grep -v '\.sha256$' <<<"$names" | xargs sha256sum >SHA256SUMS)
 echo "gathered the release of commit $commit: $(grep -vc '\.\(sha256\|cdx\.json\)$' <<<"$names") packages in $release"

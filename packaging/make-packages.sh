@@ -10,7 +10,7 @@
 #   .tar.gz   (static Linux, on musl) the installed files, the program stripped
 #   .zip      (Windows) the same in one folder
 #   .deb      (the native build, linked dynamically) by Debian's rules
-#   -Source.tar.gz   git archive of the commit, or the tree where it is none
+#   -Source.tar.gz   git archive of the record's commit, or the tree where it is none
 #
 # Every package comes out the same bytes from every build of one commit,
 # by the usual recipes: modes set, owner 0, entries in name order, every
@@ -25,7 +25,6 @@ record=$1
 # as a skip; under CI, 1.
 missing() {
     echo "make-packages: $1 is missing (Debian: apt-get install $2)" >&2
-    # Under CI no skip passes, whatever the build was configured with.
     [ -z "${CI:-}" ] || exit 1
     exit 77
 }
@@ -33,15 +32,25 @@ command -v jq >/dev/null || missing jq jq
 # The record, read once: r[KEY] is its value at KEY, a path of names as
 # compiler.path; kinds, the kinds of package that the build makes.
 declare -A r
-while IFS=$'\t' read -r key value; do r[$key]=$value; done < <(jq -r \
+kinds=()
+while IFS=$'\t' read -r key value; do r[$key]=$value; [[ $key != packages.* ]] || kinds+=("${key#packages.}"); done < <(jq -r \
     'paths(type | . != "object" and . != "array") as $path | [($path | map(tostring) | join(".")), (getpath($path) | tostring)] | @tsv' "$record")
-kinds=$(jq -r '.packages | keys_unsorted[]' "$record")
 needs=(dpkg-query gzip tar)
 [ -z "${r[packages.deb]:-}" ] || needs+=(dpkg-deb dpkg-shlibdeps)
 [ "${r[system]}" != Windows ] || needs+=(zip)
 for tool in "${needs[@]}"; do
     command -v "$tool" >/dev/null || missing "$tool" "$(case $tool in dpkg-query | dpkg-deb) echo dpkg ;; dpkg-shlibdeps) echo dpkg-dev ;; *) echo "$tool" ;; esac)"
 done
+
+# A record older than the sources (a commit, or SOURCE_DATE_EPOCH, since the
+# build) names what the packages are not: held to the record made now.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"${r[tools.cmake]}" -Dsources="${r[source_dir]}" -Drelease_epoch="${r[date.release]}" -Dfacts="${r[facts]}" \
+    -Drecord="$work/now.json" -P "${r[source_dir]}/cmake/record.cmake"
+[ "$(jq -c '[.commit, .tree, .date]' "$work/now.json" "$record" | uniq | wc -l)" = 1 ] ||
+    { echo "make-packages: the build record (commit ${r[commit]}, dated ${r[date.epoch]}) is older than the sources or" \
+        "SOURCE_DATE_EPOCH: build again, by cmake --build ${r[build_dir]} --target trapezoid_report_packages" >&2; exit 1; }
 
 source_dir=${r[source_dir]} out=${r[package_dir]} version=${r[version]}
 commit=${r[commit]} tree=${r[tree]}
@@ -60,35 +69,28 @@ git=(git -C "$source_dir" -c "safe.directory=$source_dir" -c core.autocrlf=false
 # The folder is the build's own: what an earlier run left there goes.
 rm -rf -- "$out"
 mkdir -p "$out"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # owner FILE...: "NAME VERSION ARCH" of the Debian package that holds each
 # FILE, a line each, in order, asked of dpkg in one run: it reads its whole
 # database each time.
 owner() {
-    local file package line
+    local file package line found paths=()
     local -A of=()
     # dpkg knows a file of a merged /usr by the name it was packaged with
-    # (merged FILE); it names a package of one of several architectures
-    # as NAME:ARCH, and the packages that share a file as "A, B: FILE".
+    # (merged FILE), and not the other (status 1); it names a package of one
+    # of several architectures as NAME:ARCH, those sharing a file "A, B: FILE".
     merged() { sed -E 's:^/usr(/s?bin/|/lib/):\1:' <<<"$1"; }
+    for file; do file=$(realpath "$file") && paths+=("$file" "$(merged "$file")") || return 1; done
+    found=$(dpkg-query -S -- "${paths[@]}" 2>"$work/dpkg-query.log") || [ $? = 1 ] || { cat "$work/dpkg-query.log" >&2; return 1; }
     while IFS= read -r line; do
         of[${line##*: }]=$(sed -E 's/(, |: ).*//' <<<"$line")
-    done < <(for file; do file=$(realpath "$file") && printf '%s\n' "$file" "$(merged "$file")"; done |
-        xargs -d '\n' dpkg-query -S 2>/dev/null)
+    done <<<"$found"
     for file; do
         file=$(realpath "$file")
         package=${of[$file]:-${of[$(merged "$file")]:-}}
         [ -n "$package" ] || { echo "make-packages: no Debian package holds $file" >&2; return 1; }
         dpkg-query -W -f '${Package} ${Version} ${Architecture}\n' "$package"
     done
-}
-# tool COMMAND...: the Debian packages of the COMMANDs, in order.
-tool() {
-    local name paths=()
-    for name; do paths+=("$(command -v "$name")"); done
-    owner "${paths[@]}"
 }
 
 # linked MAP: each file whose code the linker took, as its map shows
@@ -140,13 +142,11 @@ component() {
 # bom PACKAGE PROGRAM-IN-PACKAGE|"" PROGRAM-FILE LIBRARIES TOOLS: writes
 # PACKAGE.cdx.json.
 bom() {
-    local package=$1 program=$2 program_file=$3 name sum
+    local package=$1 program=$2 program_file=$3 name sum libraries tools digest
     name=$(basename "$package")
     sum=$(sha256sum <"$package" | cut -d' ' -f1)
-    local libraries tools
-    libraries=$(while read -r line; do [ -z "$line" ] || component library "" "$line"; done <<<"$4" | jq -s .)
+    [ -z "$4" ] && libraries=[] || libraries=$(while read -r line; do component library "" "$line"; done <<<"$4" | jq -s .)
     tools=$(while read -r line; do component application build: "$line"; done <<<"$5" | jq -s .)
-    local digest
     digest=$(printf '%s %s' "$name" "$sum" | sha1sum)
     jq -n --arg name "$name" --arg sum "$sum" --arg version "$version" \
         --arg serial "urn:uuid:${digest:0:8}-${digest:8:4}-5${digest:13:3}-a${digest:17:3}-${digest:20:12}" \
@@ -185,9 +185,7 @@ bom() {
 # what its owner may run 0755, other files 0644), and every time
 # SOURCE_DATE_EPOCH.
 normalise() {
-    find "$1" -type f -perm -u+x -exec chmod 755 {} +
-    find "$1" -type f ! -perm -u+x -exec chmod 644 {} +
-    find "$1" -type d -exec chmod 755 {} +
+    find "$1" -type f -perm -u+x -exec chmod 755 {} + -o -type f -exec chmod 644 {} + -o -type d -exec chmod 755 {} +
     find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
 # targz FOLDER TOP OUTPUT [TAR-OPTION...]: FOLDER/TOP as a reproducible
@@ -212,22 +210,20 @@ build_tools() {
 # The archive of the installed files: the static program, its manual,
 # README and LICENSE, and the notices of the code that the link put into it.
 make_archive() {
-    local archive top docs
+    local archive top docs stage=$work/archive-stage program libraries notices listed="" linked_files
+    local package package_version arch tools
     archive=$out/${r[packages.archive]}
     top=$(basename "${archive%.zip}" .tar.gz)
     docs=$top
     [[ $archive == *.zip ]] || docs=$top/share/doc/trapezoid_report
-    local stage=$work/archive-stage
     mkdir "$stage"
     "${r[tools.cmake]}" --install "${r[build_dir]}" --config "${r[build_type]}" --prefix "$stage/$top" \
         --strip >/dev/null
-    local program libraries notices=$stage/$docs/embedded-code listed=""
+    notices=$stage/$docs/embedded-code
     program=$(cd "$stage" && find "$top" -type f \( -path '*/bin/trapezoid_report' -o -name trapezoid_report.exe \))
-    local linked_files
     linked_files=$(linked "${r[map]}")
     libraries=$(cut -d' ' -f1-3 <<<"$linked_files" | sort -u)
     mkdir "$notices"
-    local package package_version arch
     while read -r package package_version arch; do
         cp "/usr/share/doc/$package/copyright" "$notices/$package.copyright"
         listed+="  $package $package_version $arch"$'\n'"    $(licence_of "$package")"$'\n'
@@ -252,7 +248,6 @@ To rebuild the program: unpack this release's source package,
 ${r[source_package]}, and build it as its README says.
 NOTE
     normalise "$stage"
-    local tools
     if [[ $archive == *.zip ]]; then
         (cd "$stage" && find "$top" | sort | TZ=UTC0 zip -q -X -9 -@ "$work/archive.zip")
         mv "$work/archive.zip" "$work/archive"
@@ -323,39 +318,40 @@ CONTROL
     made+=("$out/$name")
 }
 
-# The source package: git's archive of the commit (the files it tracks,
-# with git's modes); where there is no commit, the files that git tracks
-# as they are in the tree, with their changes; where there is no git
-# checkout, the tree as it is.
+# The source package: git's archive of the record's commit (tracked files,
+# git's modes), made again by tar where its date is not the commit's; with
+# no commit, the files that git tracks as they are; with no git checkout,
+# the tree without build/ or any build tree (a folder with CMakeCache.txt).
 make_source() {
-    local name top tools
-    name=${r[packages.source]}
-    top=${name%.tar.gz}
+    local name=${r[packages.source]} tools="tar gzip"
+    local top=${name%.tar.gz}
+    mkdir -p "$work/tree/$top"
     if [ "$commit" != none ]; then
-        "${git[@]}" -c tar.umask=022 archive --format=tar --prefix="$top/" HEAD | gzip -9n >"$work/source"
-        tools=$(tool git gzip)
-    else
-        mkdir -p "$work/tree/$top"
-        if [ "$tree" = changed ]; then
-            "${git[@]}" ls-files -z | tar -C "$source_dir" --null -T - -cf - | tar -C "$work/tree/$top" -xf -
+        "${git[@]}" -c tar.umask=022 archive --format=tar --prefix="$top/" "$commit" >"$work/source.tar"
+        if [ "$("${git[@]}" log -1 --format=%ct "$commit")" = "$SOURCE_DATE_EPOCH" ]; then
+            gzip -9n <"$work/source.tar" >"$work/source"
+            tools=gzip
         else
-            cp -a "$source_dir/." "$work/tree/$top"
-            rm -rf "$work/tree/$top/build" "$work/tree/$top/.git"
+            tar -C "$work/tree" -xf "$work/source.tar"
         fi
-        normalise "$work/tree"
-        targz "$work/tree" "$top" "$work/source"
-        tools=$(tool tar gzip)
+        tools="git $tools"
+    elif [ "$tree" = changed ]; then
+        "${git[@]}" ls-files -z | while IFS= read -rd '' file; do
+            [ ! -e "$source_dir/$file" ] && [ ! -L "$source_dir/$file" ] || printf '%s\0' "$file"
+        done | tar -C "$source_dir" --null -T - -cf - | tar -C "$work/tree/$top" -xf -
+    else
+        tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$work/tree/$top" -xf -
     fi
+    [ -f "$work/source" ] || normalise "$work/tree"
+    [ -f "$work/source" ] || targz "$work/tree" "$top" "$work/source"
     mv "$work/source" "$out/$name"
+    tools=$(owner $(command -v $tools))
     bom "$out/$name" "" "" "" "$tools"
     made+=("$out/$name")
 }
 
 made=()
-for kind in $kinds; do "make_$kind"; done
+for kind in "${kinds[@]}"; do "make_$kind"; done
 cd "$out"
-for package in "${made[@]}"; do
-    name=$(basename "$package")
-    sha256sum "$name" >"$name.sha256"
-done
+for name in "${made[@]##*/}"; do sha256sum "$name" >"$name.sha256"; done
 printf 'made %s\n' "${made[@]}"

@@ -29,8 +29,8 @@ mkdir "$clone/an untracked folder" && touch "$clone/an untracked folder/file"
 source_package() {
     local out=$1
     shift
-    jq --arg clone "$clone" --arg out "$out" '.source_dir = $clone | .package_dir = $out | .packages |= { source }' \
-        "$(record .facts)" >"$work/facts.json"
+    jq --arg clone "$clone" --arg out "$out" --arg facts "$work/facts.json" \
+        '.source_dir = $clone | .package_dir = $out | .facts = $facts | .packages |= { source }' "$(record .facts)" >"$work/facts.json"
     if ! (cd "$work" && env "$@" "$cmake" -Dsources="$clone" -Drelease_epoch="$(record .date.release)" \
         -Dfacts="$work/facts.json" -Drecord="$work/record.json" -P "$clone/cmake/record.cmake" &&
         env "$@" bash "$clone/packaging/make-packages.sh" "$work/record.json") >"$work/packaging.log" 2>&1; then
@@ -43,13 +43,25 @@ source_package() {
 source_package "$work/first" TZ=UTC0
 first=$package
 top=$(basename "$first" .tar.gz)
+# A run that succeeds says what it made, and nothing of a failure.
+if [ "$(cat "$work/packaging.log")" = "made $first" ]; then
+    pass "the packaging says what it made, and nothing else"
+else
+    fail "the packaging says more than what it made:"
+    sed 's/^/    /' "$work/packaging.log"
+fi
 
 # The entries, their names taken as NUL-separated, against git ls-files -z.
 git -C "$clone" ls-files -z -s | tr '\0' '\n' | awk -F '\t' '{ split($1, f, " "); print f[1] "\t" $2 }' |
     sed 's/^100644/-rw-r--r--/; s/^100755/-rwxr-xr-x/' | LC_ALL=C sort >"$work/tracked"
-TZ=UTC0 tar --numeric-owner --full-time -tvzf "$first" >"$work/listing"
-awk '$1 !~ /^d/ { path = $0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +/, "", path); sub(/^[^\/]*\//, "", path); print $1 "\t" path }' \
-    "$work/listing" | LC_ALL=C sort >"$work/packaged"
+# files_of PACKAGE: its files, "MODE<tab>PATH" under its top folder, sorted,
+# in $work/packaged; its whole listing in $work/listing.
+files_of() {
+    TZ=UTC0 tar --numeric-owner --full-time -tvzf "$1" >"$work/listing"
+    awk '$1 !~ /^d/ { path = $0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +/, "", path); sub(/^[^\/]*\//, "", path); print $1 "\t" path }' \
+        "$work/listing" | LC_ALL=C sort >"$work/packaged"
+}
+files_of "$first"
 if cmp -s "$work/tracked" "$work/packaged"; then
     pass "the source package holds exactly the tracked files, with git's modes ($(wc -l <"$work/tracked") files)"
 else
@@ -85,6 +97,43 @@ else
     fail "the bill of materials names ${tools:-no tools}, not git and gzip alone"
 fi
 
+# A record older than the sources, by a commit or by SOURCE_DATE_EPOCH set
+# since: the packaging refuses, says how to remake both, and leaves the
+# package folder as it was.
+was=$(git -C "$clone" rev-parse HEAD) before=$(ls -l --full-time "$work/first")
+want="make-packages: the build record (commit $was, dated $(git -C "$clone" log -1 --format=%ct)) is older than the sources or SOURCE_DATE_EPOCH: build again, by cmake --build $build_dir --target trapezoid_report_packages"
+for since in "a commit" SOURCE_DATE_EPOCH; do
+    env=()
+    if [ "$since" = "a commit" ]; then
+        git -C "$clone" -c user.name=test -c user.email=test@example.org commit -q --allow-empty -m "since"
+    else
+        env=(SOURCE_DATE_EPOCH=1234567890)
+    fi
+    (cd "$work" && env "${env[@]}" bash "$clone/packaging/make-packages.sh" "$work/record.json") >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    git -C "$clone" reset -q --soft "$was"
+    if [ "$status" = 1 ] && [ ! -s "$work/stdout" ] && [ "$(cat "$work/stderr")" = "$want" ] &&
+        [ "$(ls -l --full-time "$work/first")" = "$before" ]; then
+        pass "a record older than $since: refused, status 1, with the command that remakes both"
+    else
+        fail "a record older than $since: status $status, not 1, or the folder changed, or stderr is not '$want':"
+        sed 's/^/    /' "$work/stdout" "$work/stderr"
+    fi
+done
+
+# SOURCE_DATE_EPOCH set by the caller: git's archive, its entries dated
+# as the bill of materials says, by SOURCE_DATE_EPOCH.
+source_package "$work/dated" TZ=UTC0 SOURCE_DATE_EPOCH=1234567890
+files_of "$package"
+faults=$(awk '$4 " " $5 != "2009-02-13 23:31:30" || $2 != "0/0" { print $NF }' "$work/listing" | head -n 3)
+if cmp -s "$work/tracked" "$work/packaged" && [ -z "$faults" ] &&
+    [ "$(bom_property "$package.cdx.json" SOURCE_DATE_EPOCH) $(bom_property "$package.cdx.json" commit)" = "1234567890 $was" ]; then
+    pass "SOURCE_DATE_EPOCH=1234567890: the tracked files, every entry dated by it, as the bill of materials says"
+else
+    fail "SOURCE_DATE_EPOCH=1234567890: not the tracked files, or an entry not so dated (${faults:-none}), or the bill says otherwise:"
+    diff "$work/tracked" "$work/packaged" | head -n 10 | sed 's/^/    /'
+fi
+
 # The package folder is the build's own: what an earlier run left there,
 # packages of another commit too, is gone, and only this run's stand.
 mkdir -p "$work/stale"
@@ -107,22 +156,26 @@ else
     fail "made with core.autocrlf set for the caller, the source package differs"
 fi
 
-# A tracked file changed and not committed: the packages are of no commit,
-# the source package is the tracked files with the change (and none that
-# git does not track), and the packaging warns.
+# A tracked file changed and another deleted, not committed: the packages
+# are of no commit, the source package is the tracked files with the
+# change, without the deleted one (and none that git does not track), and
+# the packaging warns.
 cp -a "$clone/README.md" "$work/README.md"
 echo "an edit" >>"$clone/README.md"
+rm "$clone/LICENSE"
 source_package "$work/dirty" TZ=UTC0
+files_of "$package"
 if [ "$(bom_property "$package.cdx.json" commit)" = none ] &&
     tar -xOzf "$package" "$top/README.md" | tail -n 1 | grep -qx "an edit" &&
-    ! tar -tzf "$package" | grep -q 'untracked' &&
+    [ "$(cut -f2 "$work/packaged")" = "$(cut -f2 "$work/tracked" | grep -vx LICENSE)" ] &&
     grep -q 'warning: the sources have changes that are not committed' "$work/packaging.log"; then
-    pass "a tree with a change not committed: packaged as no commit, with the change, and a warning"
+    pass "a tree with a change and a deletion not committed: packaged as no commit, as it is, and a warning"
 else
-    fail "a tree with a change not committed is packaged as its commit, or without the change, or silently:"
+    fail "a tree with a change and a deletion not committed is packaged as its commit, or not as it is, or silently:"
     sed 's/^/    /' "$work/packaging.log"
 fi
 cp -a "$work/README.md" "$clone/README.md"
+git -C "$clone" checkout -q -- LICENSE
 
 # Unpacked, the source package is no git checkout: configure says so,
 # where the user reads it, and that its packages will name no commit (by
@@ -135,6 +188,20 @@ if configure_note "$work/unpacked/$top" | grep -qF "$note" && ! configure_note "
     pass "configure says that the unpacked source package is no git checkout, and of a clone says nothing"
 else
     fail "configure does not say that the unpacked source package is no git checkout, or says it of a clone"
+fi
+
+# Its source package holds no build tree, whatever the build folder is
+# called: not the program, its record or its packages.
+sources=$work/unpacked/$top
+mkdir -p "$sources/out/packages" "$sources/build/dev"
+touch "$sources/out/CMakeCache.txt" "$sources/out/trapezoid_report" "$sources/out/record-Release.json" \
+    "$sources/out/packages/$(basename "$first")" "$sources/build/dev/CMakeCache.txt"
+if (clone=$sources && source_package "$work/from-unpacked" TZ=UTC0 && files_of "$package" &&
+    cmp -s "$work/tracked" "$work/packaged"); then
+    pass "no git checkout, built in out/: its source package is the files of the source package, no build tree"
+else
+    fail "no git checkout, built in out/: its source package holds more or less than the files of the source package:"
+    diff "$work/tracked" "$work/packaged" | head -n 10 | sed 's/^/    /'
 fi
 
 # A tool that it needs is missing: it says which, and how to get it, and
@@ -153,6 +220,20 @@ for ci in "" true; do
         sed 's/^/    /' "$work/no-jq.log"
     fi
 done
+
+# dpkg's database cannot be read: the packaging fails, and says what dpkg
+# said, not that no package holds the tools.
+mkdir "$work/dpkg"
+echo garbage >"$work/dpkg/status"
+(cd "$work" && DPKG_ADMINDIR=$work/dpkg bash "$clone/packaging/make-packages.sh" "$work/record.json") >"$work/dpkg.log" 2>&1
+status=$?
+if [ "$status" != 0 ] && grep -q "^dpkg-query: error: parsing file '$work/dpkg/status'" "$work/dpkg.log" &&
+    ! grep -q 'no Debian package holds' "$work/dpkg.log"; then
+    pass "dpkg's database unreadable: status $status, and dpkg-query's own error"
+else
+    fail "dpkg's database unreadable: status $status, or not dpkg-query's own error:"
+    sed 's/^/    /' "$work/dpkg.log"
+fi
 
 (umask 027 && source_package "$work/second" TZ=JST-9)
 if cmp -s "$first" "$work/second/$(basename "$first")"; then
