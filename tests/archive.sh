@@ -11,7 +11,7 @@
 require jq ninja
 name=$(basename "$binary")
 installed_files >"$work/want-files"
-archive=$(packaged archive) || exit 1
+archive=$(packaged archive) || exit $?
 # Its name says what it holds: the Windows .zip, or the .tar.gz of the
 # program's processor, as readelf reads it.
 if [ "$(binary_format)" = pe ]; then

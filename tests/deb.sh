@@ -10,7 +10,7 @@
 . "$(dirname "$0")/lib.sh"
 
 require dpkg-deb lintian jq
-deb=$(packaged deb) || exit 1
+deb=$(packaged deb) || exit $?
 name=$(basename "$deb")
 
 # field NAME PATTERN: the control field NAME matches PATTERN.

@@ -159,6 +159,7 @@ done <<CASES
 a package that is there|0||packaged deb >/dev/null || exit 1
 a package that is not there|1|FAIL no archive package, $work/packages/gone.tar.gz \(the make-packages test makes it\)|packaged archive >/dev/null || exit 1
 a package of a kind that the record does not name|1|FAIL no source package, $work/packages/ \(the make-packages test makes it\)|packaged source >/dev/null || exit 1
+a package that make-packages skipped, without CI|77||printf '  make-packages: zip is missing\\n' >"$work/skipped" && (CI= TRAPEZOID_REPORT_SKIPPED="$work/skipped" packaged archive) || exit \$?
 a package and its checksum|0||check_checksum "$work/packages/a.deb"
 a package whose checksum is another's|1|FAIL no b.deb.sha256, or sha256sum -c rejects it|check_checksum "$work/packages/b.deb"
 a package without a checksum|1|FAIL no a.deb.sha256, or sha256sum -c rejects it|rm "$work/packages/a.deb.sha256" && check_checksum "$work/packages/a.deb"

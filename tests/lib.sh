@@ -257,6 +257,10 @@ packaged() {
     local path
     path=$(record .package_dir)/$(record ".packages.$1 // empty")
     if [ ! -f "$path" ]; then
+        # Where make-packages skipped, for a tool that it lacks, so does
+        # every test of its packages, for the same reason.
+        grep -q '^  make-packages: ' "${TRAPEZOID_REPORT_SKIPPED:-/dev/null}" 2>/dev/null &&
+            skip "no $1 package: $(sed -n 's/^  make-packages: //p' "$TRAPEZOID_REPORT_SKIPPED" | head -n 1)"
         echo "FAIL no $1 package, $path (the make-packages test makes it)" >&2
         return 1
     fi

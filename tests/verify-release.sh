@@ -18,7 +18,7 @@
 
 require git jq dpkg
 own_checkout "$source_dir" || skip "the sources are not a git checkout of their own"
-tarball=$(packaged deb) || exit 1
+tarball=$(packaged deb) || exit $?
 name=$(basename "$tarball")
 commit=$(git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse HEAD)
 [ "$(bom_property "$tarball.cdx.json" commit)" = "$commit" ] ||
