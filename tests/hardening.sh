@@ -210,8 +210,9 @@ elf)
             (cd "$line_dir" && bash -c "$line -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=$1 -Werror -o $(printf %q "$work/fortify.o")") \
                 >"$work/fortify.log" 2>&1
         }
+        # (Without the line's -o, which GCC 10 will not take twice with -E.)
         applied_at() {
-            (cd "$line_dir" && bash -c "$line -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=$1 -E -dM -o -") 2>/dev/null |
+            (cd "$line_dir" && bash -c "$(sed -E 's/ -o [^ ]+//' <<<"$line") -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=$1 -E -dM") 2>/dev/null |
                 sed -n 's/^#define __USE_FORTIFY_LEVEL //p'
         }
         if [ "$levels" = "$level " ] && compile_at "$level" &&
