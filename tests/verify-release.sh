@@ -50,6 +50,7 @@ echo "I: a progress line" >&2
 [ "\$mode" != gone ] || exit 1
 root="$work/root"
 rm -rf "\$root" && mkdir "\$root" || exit 1
+[ ! -d "$work/archives" ] || { mkdir -p "\$root/var/cache/apt" && cp -a "$work/archives" "\$root/var/cache/apt/"; } || exit 1
 for arg; do
     hook=\${arg#--customize-hook=}
     [ "\$hook" != "\$arg" ] || continue
@@ -372,6 +373,33 @@ refuse|2|a\backslash|debian-root: '$roots/a\backslash' $refused
 refuse|2|no-such-folder|debian-root: '$roots/no-such-folder' $refused
 refuse|2|a-file|debian-root: '$roots/a-file' $refused
 CASES
+# A cache of packages for the release's roots: the root takes them in
+# (sync-in, before apt runs), and what the root's apt downloaded joins
+# them, the packages alone, with nothing left beside the cache; a cache
+# whose path the hooks would take apart is refused before mmdebstrap.
+mkdir -p "$roots/cache/bookworm" "$roots/spaced cache/bookworm" "$work/archives/partial"
+touch "$roots/cache/bookworm/old_1_amd64.deb" "$work/archives/new_1_amd64.deb" "$work/archives/lock"
+rm -rf "$roots/folder" && mkdir "$roots/folder" && echo rebuild >"$work/mode"
+TRAPEZOID_REPORT_DEB_CACHE=$roots/cache PATH=$work/bin:$PATH "$source_dir/tools/debian-root" bookworm "$roots/folder" true >"$work/out" 2>&1
+got=$? cached=$(cd "$roots/cache" && find . | sort | tr '\n' ' ')
+if [ "$got" = 0 ] && [ "$cached" = ". ./bookworm ./bookworm/new_1_amd64.deb ./bookworm/old_1_amd64.deb " ] &&
+    grep -qxF -- "--setup-hook=sync-in $roots/cache/bookworm /var/cache/apt/archives/" "$work/mmdebstrap-args"; then
+    pass "tools/debian-root with a cache: the root takes its packages, and what it downloaded joins them"
+else
+    fail "tools/debian-root with a cache: status $got, the cache holds $cached, or the root did not take it in:"
+    sed 's/^/    /' "$work/out" "$work/mmdebstrap-args"
+fi
+rm -rf "$work/archives" "$work/mmdebstrap-ran"
+echo refuse >"$work/mode"
+TRAPEZOID_REPORT_DEB_CACHE="$roots/spaced cache" PATH=$work/bin:$PATH "$source_dir/tools/debian-root" bookworm "$roots/folder" true >"$work/out" 2>&1
+got=$?
+if [ "$got" = 2 ] && [ "$(cat "$work/out")" = "debian-root: the cache '$roots/spaced cache/bookworm' holds whitespace or quotes" ] &&
+    [ ! -e "$work/mmdebstrap-ran" ]; then
+    pass "tools/debian-root with a cache whose path holds a space: refused, status 2, before mmdebstrap"
+else
+    fail "tools/debian-root with a cache whose path holds a space: status $got, not 2, or another message, or mmdebstrap ran:"
+    sed 's/^/    /' "$work/out"
+fi
 # Its usage, whatever else it is given: status 2, before mmdebstrap.
 while read -ra arguments; do
     rm -f "$work/mmdebstrap-ran"
