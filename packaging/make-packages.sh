@@ -60,11 +60,8 @@ case $tree in
 not-a-checkout) echo "trapezoid_report: the sources are no git checkout of their own: the packages name no commit, and carry the release date" >&2 ;;
 changed) echo "trapezoid_report: warning: the sources have changes that are not committed: the packages name no commit, and carry the release date" >&2 ;;
 esac
-# git as the commit has it, whatever the caller's own configuration says
-# (core.autocrlf would change the source package's bytes); safe.directory:
-# root may build a tree that another user owns.
-export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
-git=(git -C "$source_dir" -c "safe.directory=$source_dir" -c core.autocrlf=false)
+export GIT_CONFIG_GLOBAL=$source_dir/cmake/gitconfig GIT_CONFIG_NOSYSTEM=1
+git=(git -C "$source_dir" -c include.path="$GIT_CONFIG_GLOBAL")
 
 # The folder is the build's own: what an earlier run left there goes.
 rm -rf -- "$out"

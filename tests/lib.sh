@@ -172,6 +172,9 @@ if ! { read -r version && read -r source_dir && read -r build_dir && read -r new
     echo "FAIL no build record to read at ${TRAPEZOID_REPORT_RECORD:-}"
     exit 1
 fi
+# The tests' own git, as the packaging runs it (cmake/gitconfig); what they
+# run (the packaging, tools/verify-release) meets the caller's.
+git() { GIT_CONFIG_GLOBAL=$source_dir/cmake/gitconfig GIT_CONFIG_NOSYSTEM=1 command git "$@"; }
 
 # The launcher (an emulator, valgrind) and what it needs.
 if [ "${#program[@]}" -gt 1 ]; then
@@ -437,7 +440,7 @@ check_notices() {
 # folder inside some other one (git trusting it, whoever owns it).
 own_checkout() {
     local top
-    top=$(git -C "$1" -c "safe.directory=$1" rev-parse --show-toplevel 2>/dev/null) &&
+    top=$(git -C "$1" rev-parse --show-toplevel 2>/dev/null) &&
         [ "$(realpath "$top")" = "$(realpath "$1")" ]
 }
 
@@ -446,8 +449,8 @@ own_checkout() {
 # from it, else none.
 sources_commit() {
     if own_checkout "$source_dir" &&
-        [ -z "$(git -C "$source_dir" -c "safe.directory=$source_dir" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
-        git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse HEAD
+        [ -z "$(git -C "$source_dir" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+        git -C "$source_dir" rev-parse HEAD
     else
         echo none
     fi
@@ -462,7 +465,7 @@ dated_by_git() {
     [ "$commit" = "$(sources_commit)" ] || return 1
     case $from in
     SOURCE_DATE_EPOCH) [ "$epoch" = "${SOURCE_DATE_EPOCH:-}" ] ;;
-    commit) [ "$epoch" = "$(git -C "$source_dir" -c "safe.directory=$source_dir" log -1 --format=%ct "$commit")" ] ;;
+    commit) [ "$epoch" = "$(git -C "$source_dir" log -1 --format=%ct "$commit")" ] ;;
     release) [ "$commit" = none ] && [ "$epoch" = "$release" ] ;;
     *) false ;;
     esac
