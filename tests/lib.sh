@@ -172,9 +172,9 @@ if ! { read -r version && read -r source_dir && read -r build_dir && read -r new
     echo "FAIL no build record to read at ${TRAPEZOID_REPORT_RECORD:-}"
     exit 1
 fi
-# The tests' own git, as the packaging runs it (cmake/gitconfig); what they
-# run (the packaging, tools/verify-release) meets the caller's.
-git() { GIT_CONFIG_GLOBAL=$source_dir/cmake/gitconfig GIT_CONFIG_NOSYSTEM=1 command git "$@"; }
+# git as the packaging runs it (cmake/gitconfig); the cases that hold the
+# packaging to the caller's own configuration set theirs.
+export GIT_CONFIG_GLOBAL=$source_dir/cmake/gitconfig GIT_CONFIG_NOSYSTEM=1
 
 # The launcher (an emulator, valgrind) and what it needs.
 if [ "${#program[@]}" -gt 1 ]; then
