@@ -153,8 +153,9 @@ printf '[core]\n\tautocrlf = true\n' >"$work/gitconfig"
 git -C "$clone" config core.autocrlf true
 source_package "$work/crlf" TZ=UTC0 GIT_CONFIG_GLOBAL="$work/gitconfig"
 git -C "$clone" config --unset core.autocrlf
-if cmp -s "$first" "$work/crlf/$(basename "$first")"; then
-    pass "made with core.autocrlf set for the caller and in the checkout: the same bytes"
+if cmp -s "$first" "$work/crlf/$(basename "$first")" &&
+    tar -xOzf "$first" "$top/README.md" | cmp -s - <(git -C "$clone" show HEAD:README.md); then
+    pass "made with core.autocrlf set for the caller and in the checkout: the same bytes, the files' as committed"
 else
     fail "made with core.autocrlf set for the caller and in the checkout, the source package differs"
 fi
