@@ -4,8 +4,9 @@
 # time, or the caller's SOURCE_DATE_EPOCH; reached through a symbolic link,
 # the same; with a tracked file changed or deleted, or as a folder that is
 # no checkout of its own (unpacked in no repository, or inside another
-# one), or with no git on PATH, no commit, and the release's date. A file
-# that git does not track changes nothing.
+# one), or with no git on PATH, no commit, and the release's date, or the
+# caller's SOURCE_DATE_EPOCH. A file that git does not track changes
+# nothing.
 . "$(dirname "$0")/lib.sh"
 
 require git
@@ -47,6 +48,7 @@ a file that git does not track beside them|WORK/repo|touch untracked||$head comm
 a tracked file changed|WORK/repo|echo more >>sub/edited||none $release release changed
 a tracked file deleted|WORK/repo|rm deleted||none $release release changed
 a folder that is no checkout|WORK/plain|:||none $release release not-a-checkout
+a folder that is no checkout, SOURCE_DATE_EPOCH set|WORK/plain|:|SOURCE_DATE_EPOCH=1234567890|none 1234567890 SOURCE_DATE_EPOCH not-a-checkout
 unpacked inside another git repository|WORK/outer/unpacked|:||none $release release not-a-checkout
 no git on PATH|WORK/repo|:|PATH=WORK/no-git|none $release release not-a-checkout
 CASES
