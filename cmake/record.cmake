@@ -10,10 +10,8 @@
 # it says only whether DIR is a git checkout of its own.
 
 if(CMAKE_SCRIPT_MODE_FILE)
-    # git as the commit has it, whatever the caller's configuration says;
-    # root may build a tree that another user owns.
-    set(git ${CMAKE_COMMAND} -E env GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
-        git -C ${sources} -c safe.directory=${sources} -c core.autocrlf=false)
+    set(git ${CMAKE_COMMAND} -E env GIT_CONFIG_GLOBAL=${CMAKE_CURRENT_LIST_DIR}/gitconfig GIT_CONFIG_NOSYSTEM=1
+        git -C ${sources} -c include.path=${CMAKE_CURRENT_LIST_DIR}/gitconfig)
     set(tree not-a-checkout)
     set(commit none)
     execute_process(COMMAND ${git} rev-parse --show-toplevel

@@ -60,11 +60,8 @@ case $tree in
 not-a-checkout) echo "trapezoid_report: the sources are no git checkout of their own: the packages name no commit, and carry the release date" >&2 ;;
 changed) echo "trapezoid_report: warning: the sources have changes that are not committed: the packages name no commit, and carry the release date" >&2 ;;
 esac
-# git as the commit has it, whatever the caller's own configuration says
-# (core.autocrlf would change the source package's bytes); safe.directory:
-# root may build a tree that another user owns.
-export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
-git=(git -C "$source_dir" -c "safe.directory=$source_dir" -c core.autocrlf=false)
+export GIT_CONFIG_GLOBAL=$source_dir/cmake/gitconfig GIT_CONFIG_NOSYSTEM=1
+git=(git -C "$source_dir" -c include.path="$GIT_CONFIG_GLOBAL")
 
 # The folder is the build's own: what an earlier run left there goes.
 rm -rf -- "$out"
@@ -113,10 +110,9 @@ licence_of() {
     # notice of Sun's and FreeBSD's mathematics code.
     musl-dev) echo "MIT AND BSD-2-Clause AND BSD-3-Clause AND ISC AND LicenseRef-public-domain AND LicenseRef-permissive" ;;
     libgcc-*-dev* | libstdc++-*-dev* | gcc-mingw-w64-* | g++-mingw-w64-*) echo "GPL-3.0-or-later WITH GCC-exception-3.1" ;;
-    # The runtime's start files (crt/) are in the public domain, and its
-    # printf's conversions (gdtoa/) under Lucent's licence, as Debian's
-    # copyright file names them; the rest under the ZPL.
-    mingw-w64-*-dev) echo "ZPL-2.1 AND LicenseRef-Lucent AND LicenseRef-public-domain" ;;
+    # Every licence that Debian's copyright file of MinGW-w64 gives, by the
+    # source files of its runtime, headers and tools.
+    mingw-w64-*-dev) echo "ZPL-2.1 AND LicenseRef-public-domain AND LicenseRef-Lucent AND LicenseRef-David-Gay AND LicenseRef-Permissive-Sun AND LicenseRef-Keith-Marshall AND LicenseRef-BSD-2-clause-NetBSD AND ISC AND LicenseRef-Cygwin AND BSD-3-Clause AND LicenseRef-BSD-3-clause-Lockless AND LicenseRef-BSD-3-clause-MinGW-w64 AND MIT AND LicenseRef-public-domain-Vizzini AND GPL-2.0-or-later AND GPL-3.0-or-later AND LGPL-2.0-or-later AND LGPL-2.1-or-later" ;;
     *) echo NOASSERTION ;;
     esac
 }
@@ -230,7 +226,9 @@ make_archive() {
     done <<<"$libraries"
     # The full texts of the GNU licences that they refer to (the copyright
     # files hold the others').
-    case $listed in *GPL-3.0*) cp /usr/share/common-licenses/GPL-3 "$notices/" ;; esac
+    for text in GPL-2 GPL-3 LGPL-2 LGPL-2.1; do
+        [[ $listed != *" ${text/%[23]/&.0}-or-later"* ]] || cp "/usr/share/common-licenses/$text" "$notices/"
+    done
     cat >"$notices/README.txt" <<NOTE
 The program in this package is linked statically: besides its own code,
 under the MIT licence (LICENSE), it holds code from the Debian packages

@@ -172,6 +172,9 @@ if ! { read -r version && read -r source_dir && read -r build_dir && read -r new
     echo "FAIL no build record to read at ${TRAPEZOID_REPORT_RECORD:-}"
     exit 1
 fi
+# git as the packaging runs it (cmake/gitconfig); the cases that hold the
+# packaging to the caller's own configuration set theirs.
+export GIT_CONFIG_GLOBAL=$source_dir/cmake/gitconfig GIT_CONFIG_NOSYSTEM=1
 
 # The launcher (an emulator, valgrind) and what it needs.
 if [ "${#program[@]}" -gt 1 ]; then
@@ -285,16 +288,41 @@ bom_property() {
     jq -r --arg name "trapezoid_report:$2" '.formulation[0].properties[] | select(.name == $name) | .value' "$1"
 }
 
-# licence_in_copyright EXPRESSION FILE: each licence that the SPDX
-# EXPRESSION names is one that the Debian copyright FILE grants, in its
-# own words; a licence without such words here is not granted. And the
-# expression is whole: where the file grants the GPL 3 with the GCC
-# Runtime Library Exception, it names the two together.
+# licence_in_copyright EXPRESSION FILE: the SPDX EXPRESSION names exactly
+# the licences that the Debian copyright FILE grants, and says which. A
+# machine-readable FILE (Debian's copyright format) grants those of its
+# License fields: each licence in one, by Debian's short name, must be in
+# the expression, and each that the expression names in one. Of another,
+# only that it grants each licence named can be read, in its own words;
+# and where it grants the GPL 3 with the GCC Runtime Library Exception,
+# the expression names the two together.
 licence_in_copyright() {
-    local text id
+    local text id named granted
+    if head -n 1 "$2" | grep -qE '^Format: https?://www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/?$'; then
+        named=$(sed -E 's/ (AND|OR) /\n/g; s/[()]//g' <<<"$1" | sort -u)
+        # Debian's short names, where SPDX has the licence, as SPDX names
+        # it; any other, as a licence of this file's own.
+        granted=$(sed -n 's/^License: *//p' "$2" | sed -E 's/ *,? (and|or) /\n/g' | while read -r id; do
+            case ${id,,} in
+            mit | expat) echo MIT ;;
+            bsd-2-clause | bsd-3-clause) echo "BSD-${id:4:1}-Clause" ;;
+            isc | zpl-2.1) echo "${id^^}" ;;
+            gpl-2+ | gpl-3+ | lgpl-2+ | lgpl-2.1+) id=${id^^} && echo "${id%+}$([[ $id == *.* ]] || echo .0)-or-later" ;;
+            *) echo "LicenseRef-$id" ;;
+            esac
+        done | sort -u)
+        if [ "$named" = "$granted" ]; then
+            echo "exactly the licences of its machine-readable copyright file"
+            return
+        fi
+        echo "the copyright file grants $(comm -23 <(echo "$granted") <(echo "$named") | paste -sd ' ' | sed 's/^$/no other/'), which the expression lacks;" \
+            "the expression names $(comm -13 <(echo "$granted") <(echo "$named") | paste -sd ' ' | sed 's/^$/no other/'), which the file does not grant"
+        return 1
+    fi
     text=$(tr -s ' \n\t' '   ' <"$2")
     if [[ $text == *"version 3.1 of the GCC Runtime Library Exception"* &&
         " $1 " != *" GPL-3.0-or-later WITH GCC-exception-3.1 "* ]]; then
+        echo "its copyright file grants the GPL 3 with the GCC Runtime Library Exception, which the expression does not name together"
         return 1
     fi
     for id in $(sed -E 's/\(|\)//g; s/ (AND|OR|WITH) / /g' <<<"$1"); do
@@ -302,12 +330,10 @@ licence_in_copyright() {
         LGPL-2.1-or-later) [[ $text == *"GNU Lesser General Public License"*"version 2.1 of the License, or (at your option) any later version"* ]] ;;
         GPL-3.0-or-later) [[ $text == *"version 3, or (at your option) any later"* ]] ;;
         GCC-exception-3.1) [[ $text == *"version 3.1 of the GCC Runtime Library Exception"* ]] ;;
-        # Debian's short names, as musl's copyright file spells them.
-        ZPL-2.1 | MIT | ISC | BSD-2-Clause | BSD-3-Clause) [[ ${text,,} == *"license: ${id,,} "* ]] ;;
-        LicenseRef-*) [[ $text == *"License: ${id#LicenseRef-} "* ]] ;;
         *) false ;;
-        esac || return 1
+        esac || { echo "its copyright file, not machine-readable, does not grant $id in its words"; return 1; }
     done
+    echo "each licence granted by its copyright file, which is not machine-readable: what else it grants cannot be read"
 }
 
 # check_bom PACKAGE TOOLS [PROGRAM]: PACKAGE.cdx.json, its bill of
@@ -319,7 +345,7 @@ licence_in_copyright() {
 # package URL. With PROGRAM, the program in the package: its SHA-256 is
 # the program's.
 check_bom() {
-    local package=$1 tools=$2 packaged_program=${3:-} bom=$1.cdx.json name library version arch
+    local package=$1 tools=$2 packaged_program=${3:-} bom=$1.cdx.json name library version arch why
     name=$(basename "$package")
     require jq dpkg-query
     if [ ! -f "$bom" ]; then
@@ -384,10 +410,10 @@ check_bom() {
         else
             fail "$name.cdx.json: $library $version, licence '$licence', purl '$purl': not what dpkg has installed, or no licence or purl"
         fi
-        if licence_in_copyright "$licence" "/usr/share/doc/$library/copyright"; then
-            pass "$name.cdx.json: $library's copyright file grants $licence"
+        if why=$(licence_in_copyright "$licence" "/usr/share/doc/$library/copyright"); then
+            pass "$name.cdx.json: $library's licence, $licence: $why"
         else
-            fail "$name.cdx.json: $library's copyright file does not grant $licence"
+            fail "$name.cdx.json: $library's licence, $licence: $why"
         fi
     done < <(jq -r '.components[] | select(.type == "library") |
         .name + " " + .version + " " + (.purl // "") + " " + (.licenses[0].expression // "")' "$bom")
@@ -423,8 +449,8 @@ check_notices() {
     done < <(grep . <<<"$libraries")
     # The full text of each GNU licence that an expression names.
     local text
-    for text in LGPL-2.1 GPL-3; do
-        grep -q "${text/3/3.0}" <<<"$expressions" || continue
+    for text in GPL-2 GPL-3 LGPL-2 LGPL-2.1; do
+        [[ " ${expressions//$'\n'/ }" == *" ${text/%[23]/&.0}-or-later"* ]] || continue
         if cmp -s "/usr/share/common-licenses/$text" "$folder/embedded-code/$text"; then
             pass "$name holds the full text of the $text"
         else
@@ -437,7 +463,7 @@ check_notices() {
 # folder inside some other one (git trusting it, whoever owns it).
 own_checkout() {
     local top
-    top=$(git -C "$1" -c "safe.directory=$1" rev-parse --show-toplevel 2>/dev/null) &&
+    top=$(git -C "$1" rev-parse --show-toplevel 2>/dev/null) &&
         [ "$(realpath "$top")" = "$(realpath "$1")" ]
 }
 
@@ -446,8 +472,8 @@ own_checkout() {
 # from it, else none.
 sources_commit() {
     if own_checkout "$source_dir" &&
-        [ -z "$(git -C "$source_dir" -c "safe.directory=$source_dir" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
-        git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse HEAD
+        [ -z "$(git -C "$source_dir" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+        git -C "$source_dir" rev-parse HEAD
     else
         echo none
     fi
@@ -462,7 +488,7 @@ dated_by_git() {
     [ "$commit" = "$(sources_commit)" ] || return 1
     case $from in
     SOURCE_DATE_EPOCH) [ "$epoch" = "${SOURCE_DATE_EPOCH:-}" ] ;;
-    commit) [ "$epoch" = "$(git -C "$source_dir" -c "safe.directory=$source_dir" log -1 --format=%ct "$commit")" ] ;;
+    commit) [ "$epoch" = "$(git -C "$source_dir" log -1 --format=%ct "$commit")" ] ;;
     release) [ "$commit" = none ] && [ "$epoch" = "$release" ] ;;
     *) false ;;
     esac

@@ -13,7 +13,7 @@ clone="$work/a clone"
 git clone -q --no-hardlinks "$source_dir" "$clone"
 # The clone's commit is these sources as they are now, committed or not;
 # it was written in 2001, and committed now: packages take the commit's date.
-git -C "$source_dir" -c "safe.directory=$source_dir" ls-files -z |
+git -C "$source_dir" ls-files -z |
     tar -C "$source_dir" --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -C "$clone" -xf -
 git -C "$clone" add -A
 GIT_AUTHOR_DATE=@1000000000 git -C "$clone" -c user.name=test -c user.email=test@example.org \
@@ -146,14 +146,18 @@ else
     fail "the package folder holds what an earlier run left: $(cd "$work/stale" && ls | tr '\n' ' ')"
 fi
 
-# The caller's git configuration stays out: with core.autocrlf set, which
-# git archive would follow, the same bytes.
+# The caller's git configuration stays out, the user's own and the
+# checkout's: with core.autocrlf set in both, which git archive would
+# follow, the same bytes.
 printf '[core]\n\tautocrlf = true\n' >"$work/gitconfig"
+git -C "$clone" config core.autocrlf true
 source_package "$work/crlf" TZ=UTC0 GIT_CONFIG_GLOBAL="$work/gitconfig"
-if cmp -s "$first" "$work/crlf/$(basename "$first")"; then
-    pass "made with core.autocrlf set for the caller: the same bytes"
+git -C "$clone" config --unset core.autocrlf
+if cmp -s "$first" "$work/crlf/$(basename "$first")" &&
+    tar -xOzf "$first" "$top/README.md" | cmp -s - <(git -C "$clone" show HEAD:README.md); then
+    pass "made with core.autocrlf set for the caller and in the checkout: the same bytes, the files' as committed"
 else
-    fail "made with core.autocrlf set for the caller, the source package differs"
+    fail "made with core.autocrlf set for the caller and in the checkout, the source package differs"
 fi
 
 # A tracked file changed and another deleted, not committed: the packages

@@ -20,7 +20,7 @@ require git jq dpkg
 own_checkout "$source_dir" || skip "the sources are not a git checkout of their own"
 tarball=$(packaged deb) || exit $?
 name=$(basename "$tarball")
-commit=$(git -C "$source_dir" -c "safe.directory=$source_dir" rev-parse HEAD)
+commit=$(git -C "$source_dir" rev-parse HEAD)
 [ "$(bom_property "$tarball.cdx.json" commit)" = "$commit" ] ||
     skip "the package is not of the checkout's commit (it changed since the package was made)"
 
