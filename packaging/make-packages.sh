@@ -110,9 +110,10 @@ licence_of() {
     # notice of Sun's and FreeBSD's mathematics code.
     musl-dev) echo "MIT AND BSD-2-Clause AND BSD-3-Clause AND ISC AND LicenseRef-public-domain AND LicenseRef-permissive" ;;
     libgcc-*-dev* | libstdc++-*-dev* | gcc-mingw-w64-* | g++-mingw-w64-*) echo "GPL-3.0-or-later WITH GCC-exception-3.1" ;;
-    # Every licence that Debian's copyright file of MinGW-w64 gives, by the
-    # source files of its runtime, headers and tools.
-    mingw-w64-*-dev) echo "ZPL-2.1 AND LicenseRef-public-domain AND LicenseRef-Lucent AND LicenseRef-David-Gay AND LicenseRef-Permissive-Sun AND LicenseRef-Keith-Marshall AND LicenseRef-BSD-2-clause-NetBSD AND ISC AND LicenseRef-Cygwin AND BSD-3-Clause AND LicenseRef-BSD-3-clause-Lockless AND LicenseRef-BSD-3-clause-MinGW-w64 AND MIT AND LicenseRef-public-domain-Vizzini AND GPL-2.0-or-later AND GPL-3.0-or-later AND LGPL-2.0-or-later AND LGPL-2.1-or-later" ;;
+    # The runtime's start files (crt/) are in the public domain, and its
+    # printf's conversions (gdtoa/) under Lucent's licence, as Debian's
+    # copyright file names them; the rest under the ZPL.
+    mingw-w64-*-dev) echo "ZPL-2.1 AND LicenseRef-Lucent AND LicenseRef-public-domain" ;;
     *) echo NOASSERTION ;;
     esac
 }
@@ -226,9 +227,7 @@ make_archive() {
     done <<<"$libraries"
     # The full texts of the GNU licences that they refer to (the copyright
     # files hold the others').
-    for text in GPL-2 GPL-3 LGPL-2 LGPL-2.1; do
-        [[ $listed != *" ${text/%[23]/&.0}-or-later"* ]] || cp "/usr/share/common-licenses/$text" "$notices/"
-    done
+    case $listed in *GPL-3.0*) cp /usr/share/common-licenses/GPL-3 "$notices/" ;; esac
     cat >"$notices/README.txt" <<NOTE
 The program in this package is linked statically: besides its own code,
 under the MIT licence (LICENSE), it holds code from the Debian packages

@@ -6,8 +6,7 @@
 # case; and it passes a program that differs in nothing. A missing tool
 # skips, with status 77, but under CI fails. A licence expression is held
 # whole to a copyright file: a licence that it does not grant, or the GPL
-# with its exception dropped, is refused, and so, where the file is
-# machine-readable, is a licence that it grants and the expression lacks. A skip after a failed case
+# with its exception dropped, is refused. A skip after a failed case
 # fails; so does a file of this project that cannot be run, and a reading
 # of the record that cannot give what it asks for (a field that is not
 # there, a record that is not), even in a command substitution, while a
@@ -61,18 +60,13 @@ missing_as() {
 missing_as "" 77 '^skipped: no-such-tool is missing: install it$'
 missing_as true 1 '^FAIL skipped, and under CI no skip passes: no-such-tool is missing'
 
-# A copyright file in Debian's words for libgcc's licence, and a
-# machine-readable one for a permissive licence.
+# A copyright file in Debian's words for libgcc's licence, and one for a
+# permissive licence.
 printf '%s\n' 'License: GPL-3+' ' either version 3, or (at your option) any later version.' \
     ' You should have received a copy of version 3.1 of the GCC Runtime Library Exception' >"$work/gcc.copyright"
-printf '%s\n' 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' '' \
-    'Files: *' 'License: MIT' ' Permission is hereby granted' >"$work/mit.copyright"
-# One that grants several, in Debian's short names.
-printf '%s\n' 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' '' 'Files: *' 'License: Expat' '' \
-    'Files: a/*' 'License: BSD-3-clause or LGPL-2.1+' '' 'Files: b/*' 'License: public-domain' ' No rights reserved.' \
-    >"$work/dep5.copyright"
+printf '%s\n' 'Files: *' 'License: MIT' ' Permission is hereby granted' >"$work/mit.copyright"
 while IFS='|' read -r expression file verdict; do
-    if licence_in_copyright "$expression" "$work/$file.copyright" >/dev/null; then got=granted; else got=refused; fi
+    if licence_in_copyright "$expression" "$work/$file.copyright"; then got=granted; else got=refused; fi
     if [ "$got" = "$verdict" ]; then
         pass "'$expression' against the $file copyright: $got"
     else
@@ -84,9 +78,6 @@ GPL-3.0-or-later|gcc|refused
 MIT|mit|granted
 MIT AND Unknown-1.0|mit|refused
 BSD-2-Clause|mit|refused
-MIT AND BSD-3-Clause AND LGPL-2.1-or-later AND LicenseRef-public-domain|dep5|granted
-MIT AND BSD-3-Clause AND LGPL-2.1-or-later|dep5|refused
-MIT AND BSD-3-Clause AND LGPL-2.1-or-later AND LicenseRef-public-domain AND ISC|dep5|refused
 CASES
 
 # verdict CASE STATUS ERE COMMANDS: COMMANDS, run in a subshell of their

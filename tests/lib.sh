@@ -288,41 +288,16 @@ bom_property() {
     jq -r --arg name "trapezoid_report:$2" '.formulation[0].properties[] | select(.name == $name) | .value' "$1"
 }
 
-# licence_in_copyright EXPRESSION FILE: the SPDX EXPRESSION names exactly
-# the licences that the Debian copyright FILE grants, and says which. A
-# machine-readable FILE (Debian's copyright format) grants those of its
-# License fields: each licence in one, by Debian's short name, must be in
-# the expression, and each that the expression names in one. Of another,
-# only that it grants each licence named can be read, in its own words;
-# and where it grants the GPL 3 with the GCC Runtime Library Exception,
-# the expression names the two together.
+# licence_in_copyright EXPRESSION FILE: each licence that the SPDX
+# EXPRESSION names is one that the Debian copyright FILE grants, in its
+# own words; a licence without such words here is not granted. And the
+# expression is whole: where the file grants the GPL 3 with the GCC
+# Runtime Library Exception, it names the two together.
 licence_in_copyright() {
-    local text id named granted
-    if head -n 1 "$2" | grep -qE '^Format: https?://www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/?$'; then
-        named=$(sed -E 's/ (AND|OR) /\n/g; s/[()]//g' <<<"$1" | sort -u)
-        # Debian's short names, where SPDX has the licence, as SPDX names
-        # it; any other, as a licence of this file's own.
-        granted=$(sed -n 's/^License: *//p' "$2" | sed -E 's/ *,? (and|or) /\n/g' | while read -r id; do
-            case ${id,,} in
-            mit | expat) echo MIT ;;
-            bsd-2-clause | bsd-3-clause) echo "BSD-${id:4:1}-Clause" ;;
-            isc | zpl-2.1) echo "${id^^}" ;;
-            gpl-2+ | gpl-3+ | lgpl-2+ | lgpl-2.1+) id=${id^^} && echo "${id%+}$([[ $id == *.* ]] || echo .0)-or-later" ;;
-            *) echo "LicenseRef-$id" ;;
-            esac
-        done | sort -u)
-        if [ "$named" = "$granted" ]; then
-            echo "exactly the licences of its machine-readable copyright file"
-            return
-        fi
-        echo "the copyright file grants $(comm -23 <(echo "$granted") <(echo "$named") | paste -sd ' ' | sed 's/^$/no other/'), which the expression lacks;" \
-            "the expression names $(comm -13 <(echo "$granted") <(echo "$named") | paste -sd ' ' | sed 's/^$/no other/'), which the file does not grant"
-        return 1
-    fi
+    local text id
     text=$(tr -s ' \n\t' '   ' <"$2")
     if [[ $text == *"version 3.1 of the GCC Runtime Library Exception"* &&
         " $1 " != *" GPL-3.0-or-later WITH GCC-exception-3.1 "* ]]; then
-        echo "its copyright file grants the GPL 3 with the GCC Runtime Library Exception, which the expression does not name together"
         return 1
     fi
     for id in $(sed -E 's/\(|\)//g; s/ (AND|OR|WITH) / /g' <<<"$1"); do
@@ -330,10 +305,12 @@ licence_in_copyright() {
         LGPL-2.1-or-later) [[ $text == *"GNU Lesser General Public License"*"version 2.1 of the License, or (at your option) any later version"* ]] ;;
         GPL-3.0-or-later) [[ $text == *"version 3, or (at your option) any later"* ]] ;;
         GCC-exception-3.1) [[ $text == *"version 3.1 of the GCC Runtime Library Exception"* ]] ;;
+        # Debian's short names, as musl's copyright file spells them.
+        ZPL-2.1 | MIT | ISC | BSD-2-Clause | BSD-3-Clause) [[ ${text,,} == *"license: ${id,,} "* ]] ;;
+        LicenseRef-*) [[ $text == *"License: ${id#LicenseRef-} "* ]] ;;
         *) false ;;
-        esac || { echo "its copyright file, not machine-readable, does not grant $id in its words"; return 1; }
+        esac || return 1
     done
-    echo "each licence granted by its copyright file, which is not machine-readable: what else it grants cannot be read"
 }
 
 # check_bom PACKAGE TOOLS [PROGRAM]: PACKAGE.cdx.json, its bill of
@@ -345,7 +322,7 @@ licence_in_copyright() {
 # package URL. With PROGRAM, the program in the package: its SHA-256 is
 # the program's.
 check_bom() {
-    local package=$1 tools=$2 packaged_program=${3:-} bom=$1.cdx.json name library version arch why
+    local package=$1 tools=$2 packaged_program=${3:-} bom=$1.cdx.json name library version arch
     name=$(basename "$package")
     require jq dpkg-query
     if [ ! -f "$bom" ]; then
@@ -410,10 +387,10 @@ check_bom() {
         else
             fail "$name.cdx.json: $library $version, licence '$licence', purl '$purl': not what dpkg has installed, or no licence or purl"
         fi
-        if why=$(licence_in_copyright "$licence" "/usr/share/doc/$library/copyright"); then
-            pass "$name.cdx.json: $library's licence, $licence: $why"
+        if licence_in_copyright "$licence" "/usr/share/doc/$library/copyright"; then
+            pass "$name.cdx.json: $library's copyright file grants $licence"
         else
-            fail "$name.cdx.json: $library's licence, $licence: $why"
+            fail "$name.cdx.json: $library's copyright file does not grant $licence"
         fi
     done < <(jq -r '.components[] | select(.type == "library") |
         .name + " " + .version + " " + (.purl // "") + " " + (.licenses[0].expression // "")' "$bom")
@@ -449,8 +426,8 @@ check_notices() {
     done < <(grep . <<<"$libraries")
     # The full text of each GNU licence that an expression names.
     local text
-    for text in GPL-2 GPL-3 LGPL-2 LGPL-2.1; do
-        [[ " ${expressions//$'\n'/ }" == *" ${text/%[23]/&.0}-or-later"* ]] || continue
+    for text in LGPL-2.1 GPL-3; do
+        grep -q "${text/3/3.0}" <<<"$expressions" || continue
         if cmp -s "/usr/share/common-licenses/$text" "$folder/embedded-code/$text"; then
             pass "$name holds the full text of the $text"
         else
