@@ -116,7 +116,10 @@ BC
 for document in "$readme" "$manual" "$source_dir/packaging/windows/README.txt"; do
     name=$(basename "$document")
     bad=""
-    for size in $(grep -oE '[0-9]+(-byte| bytes)' "$document" | grep -oE '^[0-9]+' | sort -u); do
+    # (A size and its "bytes" may stand on two lines.)
+    mapfile -d '' shown_sizes < <(grep -zoE '[0-9]+(-byte|[[:space:]]+bytes)' "$document")
+    for size in "${shown_sizes[@]}"; do
+        size=${size%%[^0-9]*}
         [[ $sizes == *" $size "* ]] || bad+="$size bytes; "
     done
     for constant in $(grep -oE '/ [0-9]+' "$document" | grep -oE '[0-9]{4,}' | sort -u); do
