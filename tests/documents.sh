@@ -255,21 +255,53 @@ for document in "$readme" "$source_dir/src/trapezoid_report.1"; do
         sed -E 's/^SIG([A-Z]+)[^0-9]*([0-9]+),? \(?([0-9]+) \+ ([0-9]+)$/\1 \2 \3 \4/')
 done
 
-# The packages that the README and the tests' hints tell users to install
-# are those that CI installs, named in .ci/packages.
+# code FILE: the commands that a Markdown document writes, one a line: the
+# lines of its ```sh and ```bat blocks, and its code spans, also those that
+# a line end breaks.
+code() {
+    awk '/^```/ { fenced = !fenced; shell = fenced && ($0 == "```sh" || $0 == "```bat"); next }
+        fenced { if (shell) print; next }
+        { text = text " " $0 }
+        END { while (match(text, /`[^`]+`/)) { print substr(text, RSTART + 1, RLENGTH - 2); text = substr(text, RSTART + RLENGTH) } }' "$1"
+}
+code "$readme" >"$work/readme-code"
+
+# The packages that the README's install lines name are those that CI
+# installs, named in .ci/packages: each word that follows apt-get (or apt)
+# install in its commands, but the options and a .deb of a path, is the
+# name of a package there. So are those that the tests' hints name.
 sed 's/#.*//; s/?//g' "$source_dir/.ci/packages" | tr -s ' ' '\n' | grep . | sort -u >"$work/ci-packages"
+declare -A ci_package
+mapfile -t listed <"$work/ci-packages"
+for word in "${listed[@]}"; do ci_package[$word]=1; done
+bad=""
+while read -r line; do
+    [[ $line =~ (^|[\ \;\&\|\(])apt(-get)?(\ +-[^\ ]+)*\ +install\ +([^\;\&\|\)]*) ]] || continue
+    for word in ${BASH_REMATCH[4]}; do
+        case $word in
+        -* | ./*) ;;
+        *) [[ $word =~ ^[a-z0-9][a-z0-9+.-]+(:[a-z0-9]+)?$ && -n ${ci_package[$word]:-} ]] || bad+="$word; " ;;
+        esac
+    done
+    installs+=x
+done <"$work/readme-code"
+if [ -z "$bad" ] && [ -n "${installs:-}" ]; then
+    pass "every package that README.md's install lines name is in .ci/packages"
+else
+    fail "README.md's install lines name what .ci/packages does not have: ${bad:-no install line found}"
+fi
 {
     grep -ohE 'apt-get install( --no-install-recommends| -y)* [a-z0-9][a-z0-9 .:+-]*' \
-        "$readme" "$source_dir"/tests/*.sh "$source_dir"/bench/*.sh
+        "$source_dir"/tests/*.sh "$source_dir"/bench/*.sh
     required_tools | while read -r tool; do debian_package "$tool"; done
 } | sed 's/apt-get install\( --no-install-recommends\| -y\)*//' | tr -s ' ,()' '\n' |
     grep -xE '[a-z0-9][a-z0-9+.-]+(:[a-z0-9]+)?' | grep -vxE 'on|or|from|the|package|that|provides|it|[0-9.]+' |
     grep -v '^\./' | sort -u >"$work/named-packages"
 unknown=$(comm -23 "$work/named-packages" "$work/ci-packages" | tr '\n' ' ')
 if [ -z "$unknown" ]; then
-    pass "every package named in README.md and the tests' hints is in .ci/packages"
+    pass "every package named in the tests' hints is in .ci/packages"
 else
-    fail "packages named in README.md or the tests' hints but not in .ci/packages: $unknown"
+    fail "packages named in the tests' hints but not in .ci/packages: $unknown"
 fi
 
 # Windows: the README's way to save the report, the ```bat line of its
