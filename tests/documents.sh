@@ -16,6 +16,15 @@
 
 readme=$source_dir/README.md
 manual=$source_dir/src/trapezoid_report.1
+# code FILE: the commands that a Markdown document writes, one a line: the
+# lines of its ```sh and ```bat blocks, and its code spans, also those that
+# a line end breaks.
+code() {
+    awk '/^```/ { fenced = !fenced; shell = fenced && ($0 == "```sh" || $0 == "```bat"); next }
+        fenced { if (shell) print; next }
+        { text = text " " $0 }
+        END { while (match(text, /`[^`]+`/)) { print substr(text, RSTART + 1, RLENGTH - 2); text = substr(text, RSTART + RLENGTH) } }' "$1"
+}
 awk '/^## Output/ { section = 1 }
      section && /^```text$/ { inside = 1; next }
      inside && /^```$/ { exit }
@@ -242,6 +251,64 @@ for document in "$readme" "$hacking"; do
         fail "$name names what the presets do not have: $bad"
     fi
 done
+# HACKING.md's commands, held to what they name: each path of the
+# repository's (a file name alone, of the top folder or of one that they
+# name) exists; each target that a build is told to make is one that the
+# sources define; the tests that ctest -R selects are scripts of tests/;
+# and each option of cmake and ctest is one that its usage gives, by
+# cmake's mode (--build, --workflow).
+code "$hacking" >"$work/hacking-code"
+# The targets that the sources define, and the folders of each build that
+# they make (as packages/).
+defined=" $(grep -ohE 'add_(custom_target|executable)\([a-z_]+|PROJECT_BINARY_DIR\}/[a-z_]+' "$source_dir/CMakeLists.txt" \
+    "$source_dir"/cmake/*.cmake | sed -E 's/.*[(}]\/?//' | tr '\n' ' ') "
+tests=" "
+for script in "$source_dir"/tests/*.sh; do
+    script=${script##*/} && [ "$script" = lib.sh ] || tests+="${script%.sh} "
+done
+declare -A usage
+bad="" paths="" folders=" . "
+while read -ra words; do
+    [ ${#words[@]} -gt 0 ] || continue
+    tool=${words[0]} mode=""
+    [[ $tool == cmake && ${words[1]:-} =~ ^--(build|install|workflow)$ ]] && mode=${words[1]}
+    for ((i = 0; i < ${#words[@]}; i++)); do
+        word=${words[i]#[<>]}
+        if [[ $word == -* && $tool =~ ^c(make|test)$ ]]; then
+            [ -n "${usage[$tool$mode]+set}" ] ||
+                usage[$tool$mode]=$(if [ "$tool" = ctest ]; then "${cmake%/*}/ctest" --help; else "$cmake" ${mode:---help}; fi 2>&1 </dev/null)
+            [[ ${usage[$tool$mode]} =~ (^|[[:space:],])${word%%=*}([[:space:],=[]|$) ]] || bad+="$tool ${mode:+$mode }option $word; "
+        fi
+        case $tool:$word in
+        *:--target) [[ $defined == *" ${words[i + 1]:-} "* ]] || bad+="target ${words[i + 1]:-}; " ;;
+        ctest:-R)
+            regex=${words[i + 1]:-} regex=${regex#\'} regex=${regex%\'} selected=""
+            for test in $tests; do [[ $test =~ $regex ]] && selected+="$test "; done
+            [ -n "$selected" ] || bad+="no test for ctest -R $regex; " ;;
+        esac
+        # A path, but a build folder's or one with a placeholder (NAME).
+        if [[ $word =~ ^\.?[A-Za-z][A-Za-z0-9._-]*(/[A-Za-z0-9._-]+)*/?$ && ! $word =~ ^build/|[A-Z]{4,} ]] &&
+            [[ $word == */* || $word =~ \.[a-z0-9]+$ ]]; then
+            paths+="$word "
+            [[ $word != */* ]] || folders+="${word%/*} "
+        fi
+    done
+done <"$work/hacking-code"
+for path in $paths; do
+    found=""
+    if [[ $path == */* ]]; then
+        [ -e "$source_dir/$path" ] || [[ $defined == *" ${path%/} "* ]] && found=yes
+    else
+        for folder in $folders; do [ -e "$source_dir/$folder/$path" ] && found=yes; done
+    fi
+    [ -n "$found" ] || bad+="no $path; "
+done
+if [ -z "$bad" ] && [ -n "$paths" ]; then
+    pass "HACKING.md's commands name paths, targets, tests and options that are there"
+else
+    fail "HACKING.md's commands name what is not there: ${bad:-no path}"
+fi
+
 # Exit statuses of a signal, as "141, 128 + 13" or "141 (128 + 13)": the sum, and the signal's
 # number, that of the signal named before them.
 for document in "$readme" "$source_dir/src/trapezoid_report.1"; do
@@ -255,15 +322,6 @@ for document in "$readme" "$source_dir/src/trapezoid_report.1"; do
         sed -E 's/^SIG([A-Z]+)[^0-9]*([0-9]+),? \(?([0-9]+) \+ ([0-9]+)$/\1 \2 \3 \4/')
 done
 
-# code FILE: the commands that a Markdown document writes, one a line: the
-# lines of its ```sh and ```bat blocks, and its code spans, also those that
-# a line end breaks.
-code() {
-    awk '/^```/ { fenced = !fenced; shell = fenced && ($0 == "```sh" || $0 == "```bat"); next }
-        fenced { if (shell) print; next }
-        { text = text " " $0 }
-        END { while (match(text, /`[^`]+`/)) { print substr(text, RSTART + 1, RLENGTH - 2); text = substr(text, RSTART + RLENGTH) } }' "$1"
-}
 code "$readme" >"$work/readme-code"
 
 # The packages that the README's install lines name are those that CI
