@@ -147,6 +147,41 @@ for document in "$readme" "$manual" "$source_dir/packaging/windows/README.txt"; 
     fi
 done
 
+# The counts that the documents give of the report, as "65 samples" or
+# "three-line" (the count and its noun may stand on two lines): its lines;
+# the numbers of its first line; the samples, all of those but the sum;
+# the interior samples, all but the two ends; the subintervals, trapezoids
+# and shares, one between two samples; and the decimals of its numbers.
+mapfile -t report_lines <"$work/report-lf"
+read -ra first_line <<<"${report_lines[0]}"
+samples=$((${#first_line[@]} - 1))
+declare -A count=([line]=${#report_lines[@]} [numbers]=${#first_line[@]} [samples]=$samples
+    [interior]=$((samples - 2)) [subintervals]=$((samples - 1)) [trapezoids]=$((samples - 1)) [shares]=$((samples - 1)))
+declare -A word=([two]=2 [three]=3 [ten]=10)
+decimals=" "
+for line in "${report_lines[@]}"; do decimals+="$(tmp=${line##* } && tmp=${tmp#*.} && echo ${#tmp}) "; done
+for document in "$work/README.md" "$manual" "$source_dir/packaging/windows/README.txt"; do
+    bad="" shown=""
+    mapfile -d '' counts < <(grep -zoE '(^|[^0-9.^])([0-9]+|two|three|ten)[[:space:]-]+(equal[[:space:]]+|interior[[:space:]]+)?(subintervals|samples|numbers|trapezoids|shares|decimals|line)' "$document")
+    for found in "${counts[@]}"; do
+        read -ra parts <<<"${found//[-$'\n']/ }"
+        figure=${parts[0]//[^0-9a-z]/} noun=${parts[-1]}
+        figure=${word[$figure]:-$figure}
+        [ "${parts[1]}" = interior ] && noun=interior
+        if [ "$noun" = decimals ]; then
+            [[ $decimals == *" $figure "* ]] || bad+="${found//$'\n'/ } (decimals:$decimals); "
+        else
+            [ "$figure" = "${count[$noun]}" ] || bad+="${found//$'\n'/ } (${count[$noun]}); "
+        fi
+        shown+=x
+    done
+    if [ -z "$bad" ] && [ -n "$shown" ]; then
+        pass "$(basename "$document"): ${#shown} counts of the report's lines, numbers, samples, subintervals and decimals are the report's"
+    else
+        fail "$(basename "$document") gives counts that are not the report's: ${bad:-none found}"
+    fi
+done
+
 # The figures of the README's Method and Accuracy sections, N × 10⁻K, as
 # tests/exact.bc works them out from the rule: the chord's greatest height
 # over a strip, h²/8; the first and the last strip's share of T − E; the
