@@ -47,6 +47,7 @@ awk '/^\.Sh / { section = ($2 == "EXAMPLES") }
      inside { print }' "$manual" | head -c -1 >"$work/manual"
 
 run
+written=$status
 for document in README manual; do
     if [ ! -s "$work/$document" ]; then
         fail "no example of the output found in the $document"
@@ -104,6 +105,45 @@ for file in "$expected_dir"/write-error-*.txt; do
     else
         fail "the rendered manual does not name \"$reason\" ($(basename "$file"))"
     fi
+done
+# The exit statuses that the manual's EXIT STATUS and README.txt's "Exit
+# status" list are those that the program ends in, where it writes the
+# report (above) and where it cannot (to a full device); the line on
+# stderr that both quote, the manual under DIAGNOSTICS, is how the
+# program's own begins.
+"${program[@]}" >/dev/full 2>"$work/unwritten"
+statuses=" $written $? "
+read -r said <"$work/unwritten"
+awk 'FNR == 1 { section = "" }
+    FILENAME ~ /\.1$/ {
+        if (/^\.Sh /) section = $2
+        if (section == "EXIT" && /^\.It [0-9]+$/) print "trapezoid_report.1", $2
+        if (section == "DIAGNOSTICS" && sub(/^\.It "/, "") && sub(/%s"$/, "")) print "trapezoid_report.1", $0
+        next }
+    /^-+$/ { section = (previous == "Exit status"); next }
+    { previous = $0 }
+    section { text = text " " $0 }
+    END { n = split(text, words, " "); for (i = 1; i <= n; i++) if (words[i] ~ /^[0-9]+$/) print "README.txt", words[i]
+        if (match(text, /"[^"]*"/)) print "README.txt", substr(text, RSTART + 1, RLENGTH - 2) }' \
+    "$manual" "$source_dir/packaging/windows/README.txt" >"$work/exit-statuses"
+for document in trapezoid_report.1 README.txt; do
+    listed=" " bad=""
+    while read -r name fact; do
+        [ "$name" = "$document" ] || continue
+        if [[ $fact =~ ^[0-9]+$ ]]; then
+            listed+="$fact "
+        else
+            [[ ${said//$'\r'/} == "$fact"* ]] || bad+="no \"$fact\" beginning the program's \"$said\"; "
+            quoted=yes
+        fi
+    done <"$work/exit-statuses"
+    [ "$listed" = "$statuses" ] || bad+="statuses$listed for the program's$statuses; "
+    if [ -z "$bad" ] && [ -n "${quoted:-}" ]; then
+        pass "$document: the exit statuses ($(echo $statuses)) and the start of the line on stderr are the program's"
+    else
+        fail "$document: ${bad:-no line on stderr quoted}"
+    fi
+    quoted=""
 done
 # Figures derived from the report: its sizes, the rule's constant 12 N^2,
 # and the error term (1 - e^(-1)) / (12 N^2), to as many digits as shown.
