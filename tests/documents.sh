@@ -437,11 +437,46 @@ else
     fail "packages named in the tests' hints but not in .ci/packages: $unknown"
 fi
 
+# README.txt, the .zip's, is configured by CMake: each @NAME@ in it is a
+# variable that the sources set (PROJECT_VERSION by project()'s VERSION), as an unset
+# one would leave an empty name. Each of its commands (the lines indented
+# by four spaces) is one that README.md writes, with any name for the
+# @NAME@ that it holds.
+windows_readme=$source_dir/packaging/windows/README.txt
+variables=" $(grep -ohE '^ *set\([a-z_]+|^ +VERSION [0-9.]+$' "$source_dir/CMakeLists.txt" "$source_dir/cmake/install.cmake" |
+    sed -E 's/^ *set\(//; s/^ +VERSION .*/PROJECT_VERSION/' | tr '\n' ' ') "
+mapfile -t readme_code <"$work/readme-code"
+mapfile -t windows_lines <"$windows_readme"
+bad="" commands=0
+for line in "${windows_lines[@]}"; do
+    rest=$line
+    while [[ $rest =~ @([A-Za-z_]+)@ ]]; do
+        [[ $variables == *" ${BASH_REMATCH[1]} "* ]] || bad+="@${BASH_REMATCH[1]}@, which the sources do not set; "
+        rest=${rest#*"${BASH_REMATCH[0]}"}
+    done
+    [[ $line =~ ^"    "([^ ].*)$ ]] || continue
+    command=${BASH_REMATCH[1]} commands=$((commands + 1))
+    before=${command%%@*} after=${command##*@} found=""
+    [ "$before" != "$command" ] || after=""
+    for written in "${readme_code[@]}"; do
+        if [ "$before" = "$command" ]; then
+            [ "$written" != "$command" ] || found=yes
+        elif [[ $written == "$before"*"$after" ]]; then
+            found=yes
+        fi
+    done
+    [ -n "$found" ] || bad+="the command $command, which README.md does not write; "
+done
+if [ -z "$bad" ] && [ "$commands" -gt 0 ]; then
+    pass "README.txt: its $commands commands are README.md's, and each @NAME@ a variable that the sources set"
+else
+    fail "README.txt: ${bad:-no command found}"
+fi
+
 # Windows: the README's way to save the report, the ```bat line of its
 # "On Windows" section as written, through Command Prompt's redirection,
 # keeps its bytes (Windows PowerShell 5.1's would not); so does the same
 # line in the .zip's own README. Only a Windows build can run it, so this test runs there too.
-windows_readme=$source_dir/packaging/windows/README.txt
 if [ "$(binary_format)" = pe ]; then
     line=$(awk '/^#+ / { section = ($0 ~ /^#+ On Windows$/) }
         section && /^```bat$/ { inside = 1; next } inside && /^```$/ { exit } inside' "$readme")
