@@ -384,6 +384,33 @@ else
     fail "HACKING.md's commands name what is not there: ${bad:-no path}"
 fi
 
+# HACKING.md's figures: the Debian release that its Benchmark section
+# remeasures on is the one of bench/figures.txt's toolchain, and the
+# lintian overrides that it counts are packaging/debian/lintian-overrides'.
+mapfile -t hacking_lines <"$hacking"
+mapfile -t overrides <"$source_dir/packaging/debian/lintian-overrides"
+read -r toolchain <"$source_dir/bench/figures.txt"
+overridden=0
+for line in "${overrides[@]}"; do [[ $line =~ ^[[:space:]]*(#|$) ]] || overridden=$((overridden + 1)); done
+bad="" section="" figures=0
+for line in "${hacking_lines[@]}"; do
+    [[ $line =~ ^#+\ (.*) ]] && section=${BASH_REMATCH[1]}
+    if [ "$section" = Benchmark ] && [[ $line =~ Debian\ ([0-9]+) ]]; then
+        figures=$((figures + 1)) release=${BASH_REMATCH[1]}
+        [[ $toolchain =~ Debian\ $release($|[^0-9]) ]] || bad+="Debian $release for the benchmark, whose figures say: $toolchain; "
+    fi
+    if [[ $line =~ (^|[^a-z0-9])(one|two|three|[0-9]+)\ overrides? ]]; then
+        figures=$((figures + 1))
+        shown=${BASH_REMATCH[2]} && figure=${word[$shown]:-$shown} && figure=${figure/one/1}
+        [ "$figure" = "$overridden" ] || bad+="$shown lintian override(s), where there are $overridden; "
+    fi
+done
+if [ -z "$bad" ] && [ "$figures" -ge 2 ]; then
+    pass "HACKING.md: the benchmark's Debian release and the count of lintian overrides are theirs"
+else
+    fail "HACKING.md: ${bad:-only $figures of its figures found}"
+fi
+
 # Exit statuses of a signal, as "141, 128 + 13" or "141 (128 + 13)": the sum, and the signal's
 # number, that of the signal named before them.
 for document in "$readme" "$source_dir/src/trapezoid_report.1"; do
