@@ -139,7 +139,7 @@ for document in trapezoid_report.1 README.txt; do
     done <"$work/exit-statuses"
     [ "$listed" = "$statuses" ] || bad+="statuses$listed for the program's$statuses; "
     if [ -z "$bad" ] && [ -n "${quoted:-}" ]; then
-        pass "$document: the exit statuses ($(echo $statuses)) and the start of the line on stderr are the program's"
+        pass "$document: the exit statuses${statuses% } and the start of the line on stderr are the program's"
     else
         fail "$document: ${bad:-no line on stderr quoted}"
     fi
@@ -194,24 +194,26 @@ done
 # and shares, one between two samples; and the decimals of its numbers.
 mapfile -t report_lines <"$work/report-lf"
 read -ra first_line <<<"${report_lines[0]}"
-samples=$((${#first_line[@]} - 1))
-declare -A count=([line]=${#report_lines[@]} [numbers]=${#first_line[@]} [samples]=$samples
-    [interior]=$((samples - 2)) [subintervals]=$((samples - 1)) [trapezoids]=$((samples - 1)) [shares]=$((samples - 1)))
-declare -A word=([two]=2 [three]=3 [ten]=10)
+nodes=$((${#first_line[@]} - 1))
+declare -A report_count=([line]=${#report_lines[@]} [numbers]=${#first_line[@]} [samples]=$nodes
+    [interior]=$((nodes - 2)) [subintervals]=$((nodes - 1)) [trapezoids]=$((nodes - 1)) [shares]=$((nodes - 1)))
+declare -A number_word=([two]=2 [three]=3 [ten]=10)
 decimals=" "
-for line in "${report_lines[@]}"; do decimals+="$(tmp=${line##* } && tmp=${tmp#*.} && echo ${#tmp}) "; done
+for line in "${report_lines[@]}"; do
+    fraction=${line##* } && fraction=${fraction#*.} && decimals+="${#fraction} "
+done
 for document in "$work/README.md" "$manual" "$source_dir/packaging/windows/README.txt"; do
     bad="" shown=""
     mapfile -d '' counts < <(grep -zoE '(^|[^0-9.^])([0-9]+|two|three|ten)[[:space:]-]+(equal[[:space:]]+|interior[[:space:]]+)?(subintervals|samples|numbers|trapezoids|shares|decimals|line)' "$document")
     for found in "${counts[@]}"; do
         read -ra parts <<<"${found//[-$'\n']/ }"
         figure=${parts[0]//[^0-9a-z]/} noun=${parts[-1]}
-        figure=${word[$figure]:-$figure}
+        figure=${number_word[$figure]:-$figure}
         [ "${parts[1]}" = interior ] && noun=interior
         if [ "$noun" = decimals ]; then
             [[ $decimals == *" $figure "* ]] || bad+="${found//$'\n'/ } (decimals:$decimals); "
         else
-            [ "$figure" = "${count[$noun]}" ] || bad+="${found//$'\n'/ } (${count[$noun]}); "
+            [ "$figure" = "${report_count[$noun]}" ] || bad+="${found//$'\n'/ } (${report_count[$noun]}); "
         fi
         shown+=x
     done
@@ -351,7 +353,7 @@ while read -ra words; do
         word=${words[i]#[<>]}
         if [[ $word == -* && $tool =~ ^c(make|test)$ ]]; then
             [ -n "${usage[$tool$mode]+set}" ] ||
-                usage[$tool$mode]=$(if [ "$tool" = ctest ]; then "${cmake%/*}/ctest" --help; else "$cmake" ${mode:---help}; fi 2>&1 </dev/null)
+                usage[$tool$mode]=$(if [ "$tool" = ctest ]; then "${cmake%/*}/ctest" --help; else "$cmake" "${mode:---help}"; fi 2>&1 </dev/null)
             [[ ${usage[$tool$mode]} =~ (^|[[:space:],])${word%%=*}([[:space:],=[]|$) ]] || bad+="$tool ${mode:+$mode }option $word; "
         fi
         case $tool:$word in
@@ -401,7 +403,7 @@ for line in "${hacking_lines[@]}"; do
     fi
     if [[ $line =~ (^|[^a-z0-9])(one|two|three|[0-9]+)\ overrides? ]]; then
         figures=$((figures + 1))
-        shown=${BASH_REMATCH[2]} && figure=${word[$shown]:-$shown} && figure=${figure/one/1}
+        shown=${BASH_REMATCH[2]} && figure=${number_word[$shown]:-$shown} && figure=${figure/one/1}
         [ "$figure" = "$overridden" ] || bad+="$shown lintian override(s), where there are $overridden; "
     fi
 done
@@ -485,10 +487,10 @@ for line in "${windows_lines[@]}"; do
     command=${BASH_REMATCH[1]} commands=$((commands + 1))
     before=${command%%@*} after=${command##*@} found=""
     [ "$before" != "$command" ] || after=""
-    for written in "${readme_code[@]}"; do
+    for candidate in "${readme_code[@]}"; do
         if [ "$before" = "$command" ]; then
-            [ "$written" != "$command" ] || found=yes
-        elif [[ $written == "$before"*"$after" ]]; then
+            [ "$candidate" != "$command" ] || found=yes
+        elif [[ $candidate == "$before"*"$after" ]]; then
             found=yes
         fi
     done
