@@ -332,8 +332,9 @@ done
 # repository's (a file name alone, of the top folder or of one that they
 # name) exists; each target that a build is told to make is one that the
 # sources define; the tests that ctest -R selects are scripts of tests/;
-# and each option of cmake and ctest is one that its usage gives, by
-# cmake's mode (--build, --workflow).
+# and each option of ctest and of cmake --build is one that its usage
+# gives (cmake's other commands there, --workflow and --list-presets, CI
+# and this test run).
 code "$hacking" >"$work/hacking-code"
 # The targets that the sources define, and the folders of each build that
 # they make (as packages/).
@@ -348,12 +349,12 @@ bad="" paths="" folders=" . "
 while read -ra words; do
     [ ${#words[@]} -gt 0 ] || continue
     tool=${words[0]} mode=""
-    [[ $tool == cmake && ${words[1]:-} =~ ^--(build|install|workflow)$ ]] && mode=${words[1]}
+    [[ $tool == cmake && ${words[1]:-} == --build ]] && mode=${words[1]}
     for ((i = 0; i < ${#words[@]}; i++)); do
         word=${words[i]#[<>]}
-        if [[ $word == -* && $tool =~ ^c(make|test)$ ]]; then
+        if [[ $word == -* && $tool$mode =~ ^(ctest|cmake--build)$ ]]; then
             [ -n "${usage[$tool$mode]+set}" ] ||
-                usage[$tool$mode]=$(if [ "$tool" = ctest ]; then "${cmake%/*}/ctest" --help; else "$cmake" "${mode:---help}"; fi 2>&1 </dev/null)
+                usage[$tool$mode]=$(if [ "$tool" = ctest ]; then "${cmake%/*}/ctest" --help; else "$cmake" --build; fi 2>&1 </dev/null)
             [[ ${usage[$tool$mode]} =~ (^|[[:space:],])${word%%=*}([[:space:],=[]|$) ]] || bad+="$tool ${mode:+$mode }option $word; "
         fi
         case $tool:$word in
