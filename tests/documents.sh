@@ -10,8 +10,15 @@
 # 49152, the error term in e-notation), the release date, the version in
 # package names, and every preset, workflow and build folder that the
 # documents name agree with the program, CMakeLists.txt and the presets;
-# the exact figures are tests/exact.bc's. In a Windows build, the README's
-# line that saves the report under Windows saves it.
+# the exact figures are tests/exact.bc's. So do the counts of the report
+# that the documents give (its lines, samples, subintervals, decimals),
+# the exit statuses of the manual and of README.txt, and HACKING.md's
+# benchmark release and lintian overrides. HACKING.md's commands name
+# paths, targets, tests and options that are there; README.txt's are
+# README.md's, and the names that CMake puts into it are set; every
+# package that the README's install lines and the tests' hints name is in
+# .ci/packages. In a Windows build, the README's line that saves the
+# report under Windows saves it.
 . "$(dirname "$0")/lib.sh"
 
 readme=$source_dir/README.md
