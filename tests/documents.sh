@@ -115,10 +115,11 @@ for file in "$expected_dir"/write-error-*.txt; do
 done
 # The exit statuses that the manual's EXIT STATUS and README.txt's "Exit
 # status" list are those that the program ends in, where it writes the
-# report (above) and where it cannot (to a full device); the line on
-# stderr that both quote, the manual under DIAGNOSTICS, is how the
-# program's own begins.
-"${program[@]}" >/dev/full 2>"$work/unwritten"
+# report (above) and where it cannot (to a closed standard output, which
+# every machine has; without LD_PRELOAD, whose library might open a file
+# there); the line on stderr that both quote, the manual under
+# DIAGNOSTICS, is how the program's own begins.
+env -u LD_PRELOAD "${program[@]}" >&- 2>"$work/unwritten"
 statuses=" $written $? "
 read -r said <"$work/unwritten"
 awk 'FNR == 1 { section = "" }
