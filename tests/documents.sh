@@ -153,8 +153,9 @@ for document in trapezoid_report.1 README.txt; do
     fi
     quoted=""
 done
-# Figures derived from the report: its sizes, the rule's constant 12 N^2,
-# and the error term (1 - e^(-1)) / (12 N^2), to as many digits as shown.
+# Figures derived from the report: its sizes, the rule's constants 12 N^2
+# and 2 N (h/2 = 1/128), and the error term (1 - e^(-1)) / (12 N^2), to as
+# many digits as shown.
 tr -d '\r' <"$work/stdout" >"$work/report-lf"
 samples=$(head -n 1 "$work/report-lf" | wc -w)
 N=$((samples - 2))
@@ -179,8 +180,9 @@ for document in "$readme" "$manual" "$source_dir/packaging/windows/README.txt"; 
         size=${size%%[^0-9]*}
         [[ $sizes == *" $size "* ]] || bad+="$size bytes; "
     done
-    for constant in $(grep -oE '/ [0-9]+' "$document" | grep -oE '[0-9]{4,}' | sort -u); do
-        [ "$constant" = $((12 * N * N)) ] || bad+="$constant for 12 N^2 = $((12 * N * N)); "
+    for constant in $(grep -oE '/ [0-9]+' "$document" | grep -oE '[0-9]{3,}' | sort -u); do
+        [ "$constant" = $((12 * N * N)) ] || [ "$constant" = $((2 * N)) ] ||
+            bad+="$constant for 12 N^2 = $((12 * N * N)) or 2 N = $((2 * N)); "
     done
     # 1.286e\-5 in the manual, 1.28605 × 10⁻⁵ in the README.
     for shown in $(grep -oE '[0-9]\.[0-9]+(e(\\-|−|-)5| × 10⁻⁵)' "$document" | grep -oE '^[0-9.]+' | sort -u); do
