@@ -5,7 +5,8 @@
 # out; its bill of materials is true to it; and the static program carries
 # the notices of the code that the link put into it, exactly those that
 # its link map shows. The Windows .exe carries a version resource made
-# from the project's version.
+# from the project's version; the .zip's README.txt names the files
+# beside it.
 . "$(dirname "$0")/lib.sh"
 
 require jq ninja
@@ -68,6 +69,19 @@ if [ "$(binary_format)" = pe ]; then
         pass "README.txt's lines end in CR LF"
     else
         fail "README.txt has lines that do not end in CR LF"
+    fi
+    # Its "In this folder" names each file and folder at the top of the
+    # .zip but itself, and nothing else; Windows writes a folder with a \
+    # after it.
+    listed=$(awk '{ sub(/\r$/, "") } /^-+$/ { section = (previous == "In this folder"); next } { previous = $0 }
+        section && match($0, /^[^ ]+  +/) { name = $1; gsub(/\\/, "/", name); print name }' "$readme" | sort)
+    present=$(cd "$work/unpacked/$top" && for entry in *; do
+        [ -d "$entry" ] && echo "$entry/" || [ "$entry" = README.txt ] || echo "$entry"
+    done | sort)
+    if [ -n "$listed" ] && [ "$listed" = "$present" ]; then
+        pass "README.txt names what its folder holds: $(echo $listed)"
+    else
+        fail "README.txt names $(echo $listed) in its folder, which holds $(echo $present) beside it"
     fi
     size=$(wc -c <"$(expected report.txt)")
     sizes=$(grep -oE '[0-9]+ bytes' "$readme" | sort -u | tr '\n' ' ')

@@ -10,12 +10,28 @@
 # 49152, the error term in e-notation), the release date, the version in
 # package names, and every preset, workflow and build folder that the
 # documents name agree with the program, CMakeLists.txt and the presets;
-# the exact figures are tests/exact.bc's. In a Windows build, the README's
-# line that saves the report under Windows saves it.
+# the exact figures are tests/exact.bc's. So do the counts of the report
+# that the documents give (its lines, samples, subintervals, decimals),
+# the exit statuses of the manual and of README.txt, and HACKING.md's
+# benchmark release and lintian overrides. HACKING.md's commands name
+# paths, targets, tests and options that are there; README.txt's are
+# README.md's, and the names that CMake puts into it are set; every
+# package that the README's install lines and the tests' hints name is in
+# .ci/packages. In a Windows build, the README's line that saves the
+# report under Windows saves it.
 . "$(dirname "$0")/lib.sh"
 
 readme=$source_dir/README.md
 manual=$source_dir/src/trapezoid_report.1
+# code FILE: the commands that a Markdown document writes, one a line: the
+# lines of its ```sh and ```bat blocks, and its code spans, also those that
+# a line end breaks.
+code() {
+    awk '/^```/ { fenced = !fenced; shell = fenced && ($0 == "```sh" || $0 == "```bat"); next }
+        fenced { if (shell) print; next }
+        { text = text " " $0 }
+        END { while (match(text, /`[^`]+`/)) { print substr(text, RSTART + 1, RLENGTH - 2); text = substr(text, RSTART + RLENGTH) } }' "$1"
+}
 awk '/^## Output/ { section = 1 }
      section && /^```text$/ { inside = 1; next }
      inside && /^```$/ { exit }
@@ -38,6 +54,7 @@ awk '/^\.Sh / { section = ($2 == "EXAMPLES") }
      inside { print }' "$manual" | head -c -1 >"$work/manual"
 
 run
+written=$status
 for document in README manual; do
     if [ ! -s "$work/$document" ]; then
         fail "no example of the output found in the $document"
@@ -96,8 +113,49 @@ for file in "$expected_dir"/write-error-*.txt; do
         fail "the rendered manual does not name \"$reason\" ($(basename "$file"))"
     fi
 done
-# Figures derived from the report: its sizes, the rule's constant 12 N^2,
-# and the error term (1 - e^(-1)) / (12 N^2), to as many digits as shown.
+# The exit statuses that the manual's EXIT STATUS and README.txt's "Exit
+# status" list are those that the program ends in, where it writes the
+# report (above) and where it cannot (to a closed standard output, which
+# every machine has; without LD_PRELOAD, whose library might open a file
+# there); the line on stderr that both quote, the manual under
+# DIAGNOSTICS, is how the program's own begins.
+env -u LD_PRELOAD "${program[@]}" >&- 2>"$work/unwritten"
+statuses=" $written $? "
+read -r said <"$work/unwritten"
+awk 'FNR == 1 { section = "" }
+    FILENAME ~ /\.1$/ {
+        if (/^\.Sh /) section = $2
+        if (section == "EXIT" && /^\.It [0-9]+$/) print "trapezoid_report.1", $2
+        if (section == "DIAGNOSTICS" && sub(/^\.It "/, "") && sub(/%s"$/, "")) print "trapezoid_report.1", $0
+        next }
+    /^-+$/ { section = (previous == "Exit status"); next }
+    { previous = $0 }
+    section { text = text " " $0 }
+    END { n = split(text, words, " "); for (i = 1; i <= n; i++) if (words[i] ~ /^[0-9]+$/) print "README.txt", words[i]
+        if (match(text, /"[^"]*"/)) print "README.txt", substr(text, RSTART + 1, RLENGTH - 2) }' \
+    "$manual" "$source_dir/packaging/windows/README.txt" >"$work/exit-statuses"
+for document in trapezoid_report.1 README.txt; do
+    listed=" " bad=""
+    while read -r name fact; do
+        [ "$name" = "$document" ] || continue
+        if [[ $fact =~ ^[0-9]+$ ]]; then
+            listed+="$fact "
+        else
+            [[ ${said//$'\r'/} == "$fact"* ]] || bad+="no \"$fact\" beginning the program's \"$said\"; "
+            quoted=yes
+        fi
+    done <"$work/exit-statuses"
+    [ "$listed" = "$statuses" ] || bad+="statuses$listed for the program's$statuses; "
+    if [ -z "$bad" ] && [ -n "${quoted:-}" ]; then
+        pass "$document: the exit statuses${statuses% } and the start of the line on stderr are the program's"
+    else
+        fail "$document: ${bad:-no line on stderr quoted}"
+    fi
+    quoted=""
+done
+# Figures derived from the report: its sizes, the rule's constants 12 N^2
+# and 2 N (h/2 = 1/128), and the error term (1 - e^(-1)) / (12 N^2), to as
+# many digits as shown.
 tr -d '\r' <"$work/stdout" >"$work/report-lf"
 samples=$(head -n 1 "$work/report-lf" | wc -w)
 N=$((samples - 2))
@@ -116,11 +174,15 @@ BC
 for document in "$readme" "$manual" "$source_dir/packaging/windows/README.txt"; do
     name=$(basename "$document")
     bad=""
-    for size in $(grep -oE '[0-9]+(-byte| bytes)' "$document" | grep -oE '^[0-9]+' | sort -u); do
+    # (A size and its "bytes" may stand on two lines.)
+    mapfile -d '' shown_sizes < <(grep -zoE '[0-9]+(-byte|[[:space:]]+bytes)' "$document")
+    for size in "${shown_sizes[@]}"; do
+        size=${size%%[^0-9]*}
         [[ $sizes == *" $size "* ]] || bad+="$size bytes; "
     done
-    for constant in $(grep -oE '/ [0-9]+' "$document" | grep -oE '[0-9]{4,}' | sort -u); do
-        [ "$constant" = $((12 * N * N)) ] || bad+="$constant for 12 N^2 = $((12 * N * N)); "
+    for constant in $(grep -oE '/ [0-9]+' "$document" | grep -oE '[0-9]{3,}' | sort -u); do
+        [ "$constant" = $((12 * N * N)) ] || [ "$constant" = $((2 * N)) ] ||
+            bad+="$constant for 12 N^2 = $((12 * N * N)) or 2 N = $((2 * N)); "
     done
     # 1.286e\-5 in the manual, 1.28605 × 10⁻⁵ in the README.
     for shown in $(grep -oE '[0-9]\.[0-9]+(e(\\-|−|-)5| × 10⁻⁵)' "$document" | grep -oE '^[0-9.]+' | sort -u); do
@@ -132,6 +194,43 @@ for document in "$readme" "$manual" "$source_dir/packaging/windows/README.txt"; 
         pass "$name: sizes in bytes, 12 N^2 and the error term agree with the report"
     else
         fail "$name: $bad"
+    fi
+done
+
+# The counts that the documents give of the report, as "65 samples" or
+# "three-line" (the count and its noun may stand on two lines): its lines;
+# the numbers of its first line; the samples, all of those but the sum;
+# the interior samples, all but the two ends; the subintervals, trapezoids
+# and shares, one between two samples; and the decimals of its numbers.
+mapfile -t report_lines <"$work/report-lf"
+read -ra first_line <<<"${report_lines[0]}"
+nodes=$((${#first_line[@]} - 1))
+declare -A report_count=([line]=${#report_lines[@]} [numbers]=${#first_line[@]} [samples]=$nodes
+    [interior]=$((nodes - 2)) [subintervals]=$((nodes - 1)) [trapezoids]=$((nodes - 1)) [shares]=$((nodes - 1)))
+declare -A number_word=([two]=2 [three]=3 [ten]=10)
+decimals=" "
+for line in "${report_lines[@]}"; do
+    fraction=${line##* } && fraction=${fraction#*.} && decimals+="${#fraction} "
+done
+for document in "$work/README.md" "$manual" "$source_dir/packaging/windows/README.txt"; do
+    bad="" shown=""
+    mapfile -d '' counts < <(grep -zoE '(^|[^0-9.^])([0-9]+|two|three|ten)[[:space:]-]+(equal[[:space:]]+|interior[[:space:]]+)?(subintervals|samples|numbers|trapezoids|shares|decimals|line)' "$document")
+    for found in "${counts[@]}"; do
+        read -ra parts <<<"${found//[-$'\n']/ }"
+        figure=${parts[0]//[^0-9a-z]/} noun=${parts[-1]}
+        figure=${number_word[$figure]:-$figure}
+        [ "${parts[1]}" = interior ] && noun=interior
+        if [ "$noun" = decimals ]; then
+            [[ $decimals == *" $figure "* ]] || bad+="${found//$'\n'/ } (decimals:$decimals); "
+        else
+            [ "$figure" = "${report_count[$noun]}" ] || bad+="${found//$'\n'/ } (${report_count[$noun]}); "
+        fi
+        shown+=x
+    done
+    if [ -z "$bad" ] && [ -n "$shown" ]; then
+        pass "$(basename "$document"): ${#shown} counts of the report's lines, numbers, samples, subintervals and decimals are the report's"
+    else
+        fail "$(basename "$document") gives counts that are not the report's: ${bad:-none found}"
     fi
 done
 
@@ -239,6 +338,92 @@ for document in "$readme" "$hacking"; do
         fail "$name names what the presets do not have: $bad"
     fi
 done
+# HACKING.md's commands, held to what they name: each path of the
+# repository's (a file name alone, of the top folder or of one that they
+# name) exists; each target that a build is told to make is one that the
+# sources define; the tests that ctest -R selects are scripts of tests/;
+# and each option of ctest and of cmake --build is one that its usage
+# gives (cmake's other commands there, --workflow and --list-presets, CI
+# and this test run).
+code "$hacking" >"$work/hacking-code"
+# The targets that the sources define, and the folders of each build that
+# they make (as packages/).
+defined=" $(grep -ohE 'add_(custom_target|executable)\([a-z_]+|PROJECT_BINARY_DIR\}/[a-z_]+' "$source_dir/CMakeLists.txt" \
+    "$source_dir"/cmake/*.cmake | sed -E 's/.*[(}]\/?//' | tr '\n' ' ') "
+tests=" "
+for script in "$source_dir"/tests/*.sh; do
+    script=${script##*/} && [ "$script" = lib.sh ] || tests+="${script%.sh} "
+done
+declare -A usage
+bad="" paths="" folders=" . "
+while read -ra words; do
+    [ ${#words[@]} -gt 0 ] || continue
+    tool=${words[0]} mode=""
+    [[ $tool == cmake && ${words[1]:-} == --build ]] && mode=${words[1]}
+    for ((i = 0; i < ${#words[@]}; i++)); do
+        word=${words[i]#[<>]}
+        if [[ $word == -* && $tool$mode =~ ^(ctest|cmake--build)$ ]]; then
+            [ -n "${usage[$tool$mode]+set}" ] ||
+                usage[$tool$mode]=$(if [ "$tool" = ctest ]; then "${cmake%/*}/ctest" --help; else "$cmake" --build; fi 2>&1 </dev/null)
+            [[ ${usage[$tool$mode]} =~ (^|[[:space:],])${word%%=*}([[:space:],=[]|$) ]] || bad+="$tool ${mode:+$mode }option $word; "
+        fi
+        case $tool:$word in
+        *:--target) [[ $defined == *" ${words[i + 1]:-} "* ]] || bad+="target ${words[i + 1]:-}; " ;;
+        ctest:-R)
+            regex=${words[i + 1]:-} regex=${regex#\'} regex=${regex%\'} selected=""
+            for test in $tests; do [[ $test =~ $regex ]] && selected+="$test "; done
+            [ -n "$selected" ] || bad+="no test for ctest -R $regex; " ;;
+        esac
+        # A path, but a build folder's or one with a placeholder (NAME).
+        if [[ $word =~ ^\.?[A-Za-z][A-Za-z0-9._-]*(/[A-Za-z0-9._-]+)*/?$ && ! $word =~ ^build/|[A-Z]{4,} ]] &&
+            [[ $word == */* || $word =~ \.[a-z0-9]+$ ]]; then
+            paths+="$word "
+            [[ $word != */* ]] || folders+="${word%/*} "
+        fi
+    done
+done <"$work/hacking-code"
+for path in $paths; do
+    found=""
+    if [[ $path == */* ]]; then
+        [ -e "$source_dir/$path" ] || [[ $defined == *" ${path%/} "* ]] && found=yes
+    else
+        for folder in $folders; do [ -e "$source_dir/$folder/$path" ] && found=yes; done
+    fi
+    [ -n "$found" ] || bad+="no $path; "
+done
+if [ -z "$bad" ] && [ -n "$paths" ]; then
+    pass "HACKING.md's commands name paths, targets, tests and options that are there"
+else
+    fail "HACKING.md's commands name what is not there: ${bad:-no path}"
+fi
+
+# HACKING.md's figures: the Debian release that its Benchmark section
+# remeasures on is the one of bench/figures.txt's toolchain, and the
+# lintian overrides that it counts are packaging/debian/lintian-overrides'.
+mapfile -t hacking_lines <"$hacking"
+mapfile -t overrides <"$source_dir/packaging/debian/lintian-overrides"
+read -r toolchain <"$source_dir/bench/figures.txt"
+overridden=0
+for line in "${overrides[@]}"; do [[ $line =~ ^[[:space:]]*(#|$) ]] || overridden=$((overridden + 1)); done
+bad="" section="" figures=0
+for line in "${hacking_lines[@]}"; do
+    [[ $line =~ ^#+\ (.*) ]] && section=${BASH_REMATCH[1]}
+    if [ "$section" = Benchmark ] && [[ $line =~ Debian\ ([0-9]+) ]]; then
+        figures=$((figures + 1)) release=${BASH_REMATCH[1]}
+        [[ $toolchain =~ Debian\ $release($|[^0-9]) ]] || bad+="Debian $release for the benchmark, whose figures say: $toolchain; "
+    fi
+    if [[ $line =~ (^|[^a-z0-9])(one|two|three|[0-9]+)\ overrides? ]]; then
+        figures=$((figures + 1))
+        shown=${BASH_REMATCH[2]} && figure=${number_word[$shown]:-$shown} && figure=${figure/one/1}
+        [ "$figure" = "$overridden" ] || bad+="$shown lintian override(s), where there are $overridden; "
+    fi
+done
+if [ -z "$bad" ] && [ "$figures" -ge 2 ]; then
+    pass "HACKING.md: the benchmark's Debian release and the count of lintian overrides are theirs"
+else
+    fail "HACKING.md: ${bad:-only $figures of its figures found}"
+fi
+
 # Exit statuses of a signal, as "141, 128 + 13" or "141 (128 + 13)": the sum, and the signal's
 # number, that of the signal named before them.
 for document in "$readme" "$source_dir/src/trapezoid_report.1"; do
@@ -252,28 +437,86 @@ for document in "$readme" "$source_dir/src/trapezoid_report.1"; do
         sed -E 's/^SIG([A-Z]+)[^0-9]*([0-9]+),? \(?([0-9]+) \+ ([0-9]+)$/\1 \2 \3 \4/')
 done
 
-# The packages that the README and the tests' hints tell users to install
-# are those that CI installs, named in .ci/packages.
+code "$readme" >"$work/readme-code"
+
+# The packages that the README's install lines name are those that CI
+# installs, named in .ci/packages: each word that follows apt-get (or apt)
+# install in its commands, but the options and a .deb of a path, is the
+# name of a package there. So are those that the tests' hints name.
 sed 's/#.*//; s/?//g' "$source_dir/.ci/packages" | tr -s ' ' '\n' | grep . | sort -u >"$work/ci-packages"
+declare -A ci_package
+mapfile -t listed <"$work/ci-packages"
+for word in "${listed[@]}"; do ci_package[$word]=1; done
+bad=""
+while read -r line; do
+    [[ $line =~ (^|[\ \;\&\|\(])apt(-get)?(\ +-[^\ ]+)*\ +install\ +([^\;\&\|\)]*) ]] || continue
+    for word in ${BASH_REMATCH[4]}; do
+        case $word in
+        -* | ./*) ;;
+        *) [[ $word =~ ^[a-z0-9][a-z0-9+.-]+(:[a-z0-9]+)?$ && -n ${ci_package[$word]:-} ]] || bad+="$word; " ;;
+        esac
+    done
+    installs+=x
+done <"$work/readme-code"
+if [ -z "$bad" ] && [ -n "${installs:-}" ]; then
+    pass "every package that README.md's install lines name is in .ci/packages"
+else
+    fail "README.md's install lines name what .ci/packages does not have: ${bad:-no install line found}"
+fi
 {
     grep -ohE 'apt-get install( --no-install-recommends| -y)* [a-z0-9][a-z0-9 .:+-]*' \
-        "$readme" "$source_dir"/tests/*.sh "$source_dir"/bench/*.sh
+        "$source_dir"/tests/*.sh "$source_dir"/bench/*.sh
     required_tools | while read -r tool; do debian_package "$tool"; done
 } | sed 's/apt-get install\( --no-install-recommends\| -y\)*//' | tr -s ' ,()' '\n' |
     grep -xE '[a-z0-9][a-z0-9+.-]+(:[a-z0-9]+)?' | grep -vxE 'on|or|from|the|package|that|provides|it|[0-9.]+' |
     grep -v '^\./' | sort -u >"$work/named-packages"
 unknown=$(comm -23 "$work/named-packages" "$work/ci-packages" | tr '\n' ' ')
 if [ -z "$unknown" ]; then
-    pass "every package named in README.md and the tests' hints is in .ci/packages"
+    pass "every package named in the tests' hints is in .ci/packages"
 else
-    fail "packages named in README.md or the tests' hints but not in .ci/packages: $unknown"
+    fail "packages named in the tests' hints but not in .ci/packages: $unknown"
+fi
+
+# README.txt, the .zip's, is configured by CMake: each @NAME@ in it is a
+# variable that the sources set (PROJECT_VERSION by project()'s VERSION), as an unset
+# one would leave an empty name. Each of its commands (the lines indented
+# by four spaces) is one that README.md writes, with any name for the
+# @NAME@ that it holds.
+windows_readme=$source_dir/packaging/windows/README.txt
+variables=" $(grep -ohE '^ *set\([a-z_]+|^ +VERSION [0-9.]+$' "$source_dir/CMakeLists.txt" "$source_dir/cmake/install.cmake" |
+    sed -E 's/^ *set\(//; s/^ +VERSION .*/PROJECT_VERSION/' | tr '\n' ' ') "
+mapfile -t readme_code <"$work/readme-code"
+mapfile -t windows_lines <"$windows_readme"
+bad="" commands=0
+for line in "${windows_lines[@]}"; do
+    rest=$line
+    while [[ $rest =~ @([A-Za-z_]+)@ ]]; do
+        [[ $variables == *" ${BASH_REMATCH[1]} "* ]] || bad+="@${BASH_REMATCH[1]}@, which the sources do not set; "
+        rest=${rest#*"${BASH_REMATCH[0]}"}
+    done
+    [[ $line =~ ^"    "([^ ].*)$ ]] || continue
+    command=${BASH_REMATCH[1]} commands=$((commands + 1))
+    before=${command%%@*} after=${command##*@} found=""
+    [ "$before" != "$command" ] || after=""
+    for candidate in "${readme_code[@]}"; do
+        if [ "$before" = "$command" ]; then
+            [ "$candidate" != "$command" ] || found=yes
+        elif [[ $candidate == "$before"*"$after" ]]; then
+            found=yes
+        fi
+    done
+    [ -n "$found" ] || bad+="the command $command, which README.md does not write; "
+done
+if [ -z "$bad" ] && [ "$commands" -gt 0 ]; then
+    pass "README.txt: its $commands commands are README.md's, and each @NAME@ a variable that the sources set"
+else
+    fail "README.txt: ${bad:-no command found}"
 fi
 
 # Windows: the README's way to save the report, the ```bat line of its
 # "On Windows" section as written, through Command Prompt's redirection,
 # keeps its bytes (Windows PowerShell 5.1's would not); so does the same
 # line in the .zip's own README. Only a Windows build can run it, so this test runs there too.
-windows_readme=$source_dir/packaging/windows/README.txt
 if [ "$(binary_format)" = pe ]; then
     line=$(awk '/^#+ / { section = ($0 ~ /^#+ On Windows$/) }
         section && /^```bat$/ { inside = 1; next } inside && /^```$/ { exit } inside' "$readme")
