@@ -33,12 +33,14 @@ lacks() {
 # dependency file (-MF), which a second compile of the same line must not
 # take twice.
 commands=$build_dir/compile_commands.json
+object=$(record '.objects[0]')
 if [ -f "$commands" ]; then
-    entry='.[] | select(.file | endswith("/trapezoid_report.cpp"))'
-    line=$(jq -r "$entry | .command // (.arguments | map(@sh) | join(\" \"))" "$commands")
-    line_dir=$(jq -r "$entry | .directory" "$commands")
+    # (A multi-configuration build lists the source once a configuration:
+    # this one's is the entry that makes the record's object.)
+    entry='first(.[] | select(.file | endswith("/trapezoid_report.cpp")) | select(.command // (.arguments | join(" ")) | contains($object)))'
+    line=$(jq -r --arg object "${object#"$build_dir"/}" "$entry | .command // (.arguments | map(@sh) | join(\" \"))" "$commands")
+    line_dir=$(jq -r --arg object "${object#"$build_dir"/}" "$entry | .directory" "$commands")
 else
-    object=$(record '.objects[0]')
     object=${object#"$build_dir"/} line_dir=$build_dir
     case $(record .generator) in
     Ninja)
