@@ -38,8 +38,9 @@ if [ -f "$commands" ]; then
     # (A multi-configuration build lists the source once a configuration:
     # this one's is the entry that makes the record's object.)
     entry='first(.[] | select(.file | endswith("/trapezoid_report.cpp")) | select(.command // (.arguments | join(" ")) | contains($object)))'
-    line=$(jq -r --arg object "${object#"$build_dir"/}" "$entry | .command // (.arguments | map(@sh) | join(\" \"))" "$commands")
-    line_dir=$(jq -r --arg object "${object#"$build_dir"/}" "$entry | .directory" "$commands")
+    made=${object#"$build_dir"/} made=${made//\/.\//\/}
+    line=$(jq -r --arg object "$made" "$entry | .command // (.arguments | map(@sh) | join(\" \"))" "$commands")
+    line_dir=$(jq -r --arg object "$made" "$entry | .directory" "$commands")
 else
     object=${object#"$build_dir"/} line_dir=$build_dir
     case $(record .generator) in
