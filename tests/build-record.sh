@@ -31,8 +31,8 @@ head=$(git -C "$repo" log -1 --format='%H %ct')
 # after) | ENV | COMMIT EPOCH FROM TREE that the record must give.
 while IFS='|' read -r name sources setup env want; do
     (cd "$repo" && eval "$setup")
-    # shellcheck disable=SC2086
-    got=$(env ${env//WORK/$work} "$cmake" -Dsources="${sources/#WORK/$work}" -Drelease_epoch=$release -Dfacts="$work/facts" \
+    read -ra assignments <<<"$env"
+    got=$(env "${assignments[@]//WORK/$work}" "$cmake" -Dsources="${sources/#WORK/$work}" -Drelease_epoch=$release -Dfacts="$work/facts" \
         -Drecord="$work/record" -P "$source_dir/cmake/record.cmake" 2>&1 && tr -d '"' <"$work/record")
     git -C "$repo" reset -q --hard
     if [ "$got" = "$want" ]; then
