@@ -254,8 +254,9 @@ installed_files() {
 # source), as the record names it, made by the make-packages test; fails,
 # with a FAIL line, where it is not there.
 packaged() {
-    local path
-    path=$(record .package_dir)/$(record ".packages.$1 // empty")
+    local dir="" file="" path
+    { IFS= read -r dir && IFS= read -r file; } < <(record ".package_dir, (.packages.$1 // \"\")")
+    path=$dir/$file
     if [ ! -f "$path" ]; then
         echo "FAIL no $1 package, $path (the make-packages test makes it)" >&2
         return 1
