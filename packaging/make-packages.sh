@@ -71,23 +71,22 @@ mkdir -p "$out"
 # FILE, a line each, in order, asked of dpkg in one run: it reads its whole
 # database each time.
 owner() {
-    local file package line found paths=()
-    local -A of=()
+    local file package line found paths=() files=() packages=()
+    local -A of=() held=()
     # dpkg knows a file of a merged /usr by the name it was packaged with
     # (merged FILE), and not the other (status 1); it names a package of one
     # of several architectures as NAME:ARCH, those sharing a file "A, B: FILE".
-    merged() { sed -E 's:^/usr(/s?bin/|/lib/):\1:' <<<"$1"; }
-    for file; do file=$(realpath "$file") && paths+=("$file" "$(merged "$file")") || return 1; done
+    merged() { [[ $1 =~ ^/usr(/s?bin/|/lib/) ]] && echo "${1#/usr}" || echo "$1"; }
+    for file; do file=$(realpath "$file") && files+=("$file") && paths+=("$file" "$(merged "$file")") || return 1; done
     found=$(dpkg-query -S -- "${paths[@]}" 2>"$work/dpkg-query.log") || [ $? = 1 ] || { cat "$work/dpkg-query.log" >&2; return 1; }
-    while IFS= read -r line; do
-        of[${line##*: }]=$(sed -E 's/(, |: ).*//' <<<"$line")
-    done <<<"$found"
-    for file; do
-        file=$(realpath "$file")
-        package=${of[$file]:-${of[$(merged "$file")]:-}}
-        [ -n "$package" ] || { echo "make-packages: no Debian package holds $file" >&2; return 1; }
-        dpkg-query -W -f '${Package} ${Version} ${Architecture}\n' "$package"
+    while IFS= read -r line; do package=${line%%: *} && of[${line##*: }]=${package%%, *}; done <<<"$found"
+    for file in "${files[@]}"; do
+        packages+=("${of[$file]:-${of[$(merged "$file")]:-}}")
+        [ -n "${packages[-1]}" ] || { echo "make-packages: no Debian package holds $file" >&2; return 1; }
     done
+    found=$(dpkg-query -W -f '${binary:Package} ${Package} ${Version} ${Architecture}\n' -- "${packages[@]}") || return 1
+    while read -r package line; do held[$package]=$line; done <<<"$found"
+    for package in "${packages[@]}"; do echo "${held[$package]}"; done
 }
 
 # linked MAP: each file whose code the linker took, as its map shows
@@ -126,14 +125,14 @@ purl() {
     echo "pkg:deb/debian/${name//+/%2B}@${version//+/%2B}?arch=$arch&distro=debian-${r[distro.version]}"
 }
 
-# component TYPE REF-PREFIX "NAME VERSION ARCH": one component, as JSON.
-component() {
+# components TYPE REF-PREFIX LINES: each "NAME VERSION ARCH" of LINES as a
+# component, "TYPE BOM-REF NAME VERSION PURL LICENCE" tab-separated.
+components() {
     local name version arch
-    read -r name version arch <<<"$3"
-    jq -cn --arg type "$1" --arg ref "$2$(purl "$3")" --arg name "$name" --arg version "$version" \
-        --arg purl "$(purl "$3")" --arg licence "$(licence_of "$name")" '
-        { type: $type, "bom-ref": $ref, name: $name, version: $version, purl: $purl }
-        + if $type == "library" then { licenses: [ { expression: $licence } ] } else {} end'
+    while read -r name version arch; do
+        printf '%s\t' "$1" "$2$(purl "$name $version $arch")" "$name" "$version" "$(purl "$name $version $arch")"
+        licence_of "$name"
+    done <<<"$3"
 }
 
 # bom PACKAGE PROGRAM-IN-PACKAGE|"" PROGRAM-FILE LIBRARIES TOOLS: writes
@@ -142,20 +141,22 @@ bom() {
     local package=$1 program=$2 program_file=$3 name sum libraries tools digest
     name=$(basename "$package")
     sum=$(sha256sum <"$package" | cut -d' ' -f1)
-    [ -z "$4" ] && libraries=[] || libraries=$(while read -r line; do component library "" "$line"; done <<<"$4" | jq -s .)
-    tools=$(while read -r line; do component application build: "$line"; done <<<"$5" | jq -s .)
+    libraries=$([ -z "$4" ] || components library "" "$4") tools=$(components application build: "$5")
     digest=$(printf '%s %s' "$name" "$sum" | sha1sum)
     jq -n --arg name "$name" --arg sum "$sum" --arg version "$version" \
         --arg serial "urn:uuid:${digest:0:8}-${digest:8:4}-5${digest:13:3}-a${digest:17:3}-${digest:20:12}" \
         --arg time "$(date -u -d "@$SOURCE_DATE_EPOCH" +%FT%TZ)" \
         --arg program "$program" --arg program_sum "$([ -z "$program" ] || sha256sum <"$program_file" | cut -d' ' -f1)" \
-        --argjson libraries "$libraries" --argjson tools "$tools" \
+        --arg libraries "$libraries" --arg tools "$tools" \
         --arg commit "$commit" --arg epoch "$SOURCE_DATE_EPOCH" \
         --arg release "debian ${r[distro.version]} (${r[distro.name]})" \
         --arg build_type "${r[build_type]}" --arg compiler "${r[compiler.id]} ${r[compiler.version]}" \
         --arg preset "${r[preset]}" --arg system "${r[system]} ${r[processor]}" \
         --arg cmake "$("${r[tools.cmake]}" --version | sed -n '1s/^cmake version //p')" '
     def mit: [ { license: { id: "MIT" } } ];
+    def components: split("\n") | map(split("\t") | { type: .[0], "bom-ref": .[1], name: .[2], version: .[3], purl: .[4] }
+        + if .[0] == "library" then { licenses: [ { expression: .[5] } ] } else {} end);
+    ($libraries | components) as $libraries | ($tools | components) as $tools |
     {
       bomFormat: "CycloneDX", specVersion: "1.6", serialNumber: $serial, version: 1,
       metadata: { timestamp: $time, component: { type: "file", "bom-ref": "package", name: $name,
@@ -300,8 +301,7 @@ CONTROL
     # dpkg-dev has no tool for md5sums: md5sum's own lines, by path.
     (cd "$deb" && find usr -type f | sort | xargs md5sum) >"$deb/DEBIAN/md5sums"
     normalise "$deb"
-    local name
-    name=${r[packages.deb]}
+    local name=${r[packages.deb]}
     dpkg-deb --root-owner-group -Zxz --build "$deb" "$work/$name" >/dev/null
     mv "$work/$name" "$out/$name"
     # Its program links the C library dynamically: what it needs at run

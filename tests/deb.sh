@@ -21,7 +21,7 @@ field() {
 }
 [[ $name =~ ^trapezoid-report_[0-9.]+-1_[a-z0-9]+\.deb$ ]] && pass "$name" || fail "file name $name"
 field Package '^trapezoid-report$'
-field Version "^$(record .version)-1\$"
+field Version "^$version-1\$"
 field Architecture "^$(dpkg --print-architecture)\$"
 field Section '^math$'
 field Priority '^optional$'

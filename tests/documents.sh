@@ -277,7 +277,6 @@ if grep -q "release, $(TZ=UTC0 date -d "@$epoch" +%F)" "$readme"; then
 else
     fail "README.md does not name the release date, $(TZ=UTC0 date -d "@$epoch" +%F)"
 fi
-version=$(record .version)
 stale=$(grep -oE 'trapezoid[-_]report[-_][0-9]+\.[0-9]+\.[0-9]+' "$readme" | grep -v "[-_]$version\$" | sort -u | tr '\n' ' ')
 if [ -z "$stale" ]; then
     pass "README.md's package names carry version $version"

@@ -257,8 +257,9 @@ installed_files() {
 # source), as the record names it, made by the make-packages test; fails,
 # with a FAIL line, where it is not there.
 packaged() {
-    local path
-    path=$(record .package_dir)/$(record ".packages.$1 // empty")
+    local dir="" file="" path
+    { IFS= read -r dir && IFS= read -r file; } < <(record ".package_dir, (.packages.$1 // \"\")")
+    path=$dir/$file
     if [ ! -f "$path" ]; then
         # Where make-packages skipped, for a tool that it lacks, so does
         # every test of its packages, for the same reason.
@@ -329,18 +330,21 @@ check_bom() {
         fail "no bill of materials beside $name"
         return
     fi
-    # What the bill says of the package and of its making, and the
-    # record's facts, each read by one jq run (each takes some 50 ms).
-    local bom_name="" bom_hash="" program_hash="" epoch="" commit="" preset="" used="" unique=""
+    # What the bill says of the package, of its making and of its
+    # libraries ("NAME VERSION PURL LICENCE" a line), and the record's
+    # facts, each read by one jq run (each takes some 50 ms).
+    local bom_name="" bom_hash="" program_hash="" epoch="" commit="" preset="" used="" unique="" libraries=() entry
     {
         read -r bom_name && read -r bom_hash && read -r program_hash && read -r epoch && read -r commit &&
-            read -r preset && read -r unique && read -r used
+            read -r preset && read -r unique && read -r used && mapfile -t libraries
     } < <(jq -r '(.metadata.component | .name, .hashes[0].content),
         ([.components[] | select(."bom-ref" == "program") | .hashes[0].content] | first // ""),
         ([.formulation[0].properties[] | {key: .name, value}] | from_entries |
             .["trapezoid_report:SOURCE_DATE_EPOCH"], .["trapezoid_report:commit"], .["trapezoid_report:preset"] | . // ""),
         ([.. | objects | ."bom-ref" // empty] | length == (unique | length)),
-        ([.formulation[0].components[].name] | join(" "))' "$bom")
+        ([.formulation[0].components[].name] | join(" ")),
+        (.components[] | select(.type == "library") |
+            .name + " " + .version + " " + (.purl // "") + " " + (.licenses[0].expression // ""))' "$bom")
     local record_epoch="" record_commit="" record_preset=""
     { read -r record_epoch && read -r record_commit && read -r record_preset; } < <(record '.date.epoch, .commit, .preset')
     if [ "$bom_name $bom_hash" = "$name $(sha256sum <"$package" | cut -d' ' -f1)" ]; then
@@ -377,7 +381,8 @@ check_bom() {
     else
         fail "$name.cdx.json names tools that made no part of it, or none: ${extra:-none named}"
     fi
-    while read -r library version purl licence; do
+    for entry in "${libraries[@]}"; do
+        read -r library version purl licence <<<"$entry"
         # Of the architecture that the package URL gives, where dpkg has
         # the library for more than one.
         arch=${purl#*\?arch=} arch=${arch%%&*}
@@ -392,8 +397,7 @@ check_bom() {
         else
             fail "$name.cdx.json: $library's copyright file does not grant $licence"
         fi
-    done < <(jq -r '.components[] | select(.type == "library") |
-        .name + " " + .version + " " + (.purl // "") + " " + (.licenses[0].expression // "")' "$bom")
+    done
     if [ "$unique" = true ]; then
         pass "$name.cdx.json: every bom-ref is unique"
     else

@@ -26,12 +26,13 @@ mkdir "$clone/an untracked folder" && touch "$clone/an untracked folder/file"
 # commit and date, from this build's facts with the source package alone,
 # and the clone's packaging script makes it; both run under env ENV....
 # Sets `package` to its path.
+{ read -r facts && read -r release_epoch; } < <(record '.facts, .date.release')
 source_package() {
     local out=$1
     shift
     jq --arg clone "$clone" --arg out "$out" --arg facts "$work/facts.json" \
-        '.source_dir = $clone | .package_dir = $out | .facts = $facts | .packages |= { source }' "$(record .facts)" >"$work/facts.json"
-    if ! (cd "$work" && env "$@" "$cmake" -Dsources="$clone" -Drelease_epoch="$(record .date.release)" \
+        '.source_dir = $clone | .package_dir = $out | .facts = $facts | .packages |= { source }' "$facts" >"$work/facts.json"
+    if ! (cd "$work" && env "$@" "$cmake" -Dsources="$clone" -Drelease_epoch="$release_epoch" \
         -Dfacts="$work/facts.json" -Drecord="$work/record.json" -P "$clone/cmake/record.cmake" &&
         env "$@" bash "$clone/packaging/make-packages.sh" "$work/record.json") >"$work/packaging.log" 2>&1; then
         echo "FAIL making the source package ($*):"

@@ -21,7 +21,13 @@ own_checkout "$source_dir" || skip "the sources are not a git checkout of their 
 tarball=$(packaged deb) || exit $?
 name=$(basename "$tarball")
 commit=$(git -C "$source_dir" rev-parse HEAD)
-[ "$(bom_property "$tarball.cdx.json" commit)" = "$commit" ] ||
+# What the package's bill of materials says of its making, in one jq run:
+# its commit, Debian release, date, and the version of gzip that made it.
+{ read -r made_of && read -r release && read -r epoch && read -r gzip_version; } < <(jq -r '
+    (.formulation[0] | ([.properties[] | { key: .name, value }] | from_entries |
+        .["trapezoid_report:commit"], .["trapezoid_report:release"], .["trapezoid_report:SOURCE_DATE_EPOCH"]),
+    ([.components[] | select(.name == "gzip") | .version] | join(" ")))' "$tarball.cdx.json")
+[ "$made_of" = "$commit" ] ||
     skip "the package is not of the checkout's commit (it changed since the package was made)"
 
 mkdir "$work/bin" "$work/case" "$work/rebuilt"
@@ -31,7 +37,9 @@ mkdir "$work/bin" "$work/case" "$work/rebuilt"
 # rebuild, or after (it rebuilds, then fails once it has synced out). It
 # says what it does in a progress line, as mmdebstrap does. It runs the customize hooks in order, as mmdebstrap does, on a
 # root of its own, $work/root: a sync hook copies between a folder outside
-# and one under that root; any other hook is a shell command, given the
+# and one under that root (the sources without their .git, which nothing
+# in this root reads, and which would cost more to copy than all the
+# rest); any other hook is a shell command, given the
 # root, whose chroot is a stand-in too. That one keeps the command that it
 # would run in the root, its last argument, leaves the packages of
 # $work/rebuilt in the root's /work/build/PRESET/packages/, whatever the mode, and
@@ -59,7 +67,7 @@ for arg; do
     sync-in)
         stat -c %a "\$(dirname "\$from")" "\$from" >"$work/modes"
         grep -rlI \$'\r' "\$from" --exclude-dir=.git >"$work/crlf"
-        cp -a "\$from/." "\$root\$to" ;;
+        tar -C "\$from" --exclude=./.git -cf - . | tar -C "\$root\$to" -xf - ;;
     sync-out) cp -a "\$root\$from/." "\$to" ;;
     *) sh -c "\$hook" exec "\$root" ;;
     esac || exit 1
@@ -99,12 +107,17 @@ verify() {
     fi
 }
 # edit [JQ-ARG...] JQ-FILTER: the case is the package with its bill of
-# materials so edited: a release's .deb, made by the package preset.
-jq '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "package"' \
+# materials so edited: a release's .deb, made by the package preset. The
+# bill is jq's output already: edit . copies it, as jq would write it.
+jq --arg preset "$preset" '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = $preset' \
     "$tarball.cdx.json" >"$work/case.cdx.json"
 edit() {
     cp "$tarball" "$work/case/$name"
-    jq "$@" "$work/case.cdx.json" >"$work/case/$name.cdx.json"
+    if [ "$*" = . ]; then
+        cp "$work/case.cdx.json" "$work/case/$name.cdx.json"
+    else
+        jq "$@" "$work/case.cdx.json" >"$work/case/$name.cdx.json"
+    fi
 }
 
 edit .
@@ -172,7 +185,7 @@ edit '.formulation[0].properties += [{ name: "trapezoid_report:commit", value: "
 verify "a bill of materials that gives its commit twice" 2 "its commit is missing, or not of the form"
 # two WHAT JQ-FILTER MESSAGE: the package, and a copy of it elsewhere with
 # its bill of materials so edited, are refused together (2), with MESSAGE.
-release=$(bom_property "$tarball.cdx.json" release) release=${release#*(} release=${release%)}
+release=${release#*(} release=${release%)}
 two() {
     edit "$2"
     rm -rf "$work/other" && mkdir "$work/other" && mv "$work/case/$name" "$work/case/$name.cdx.json" "$work/other/"
@@ -205,9 +218,6 @@ verify "a release named by an option" 2 "this clone has no commit '--output=x'" 
 edit .
 cp "$work/case/$name" "$work/case/$name.cdx.json" "$work/rebuilt/"
 verify "the same package and bill of materials, rebuilt" 0 "^ok   $name: rebuilt on Debian" "" rebuild
-epoch=$(bom_property "$tarball.cdx.json" SOURCE_DATE_EPOCH)
-gzip_version=$(jq -r '.formulation[0].components[] | select(.name == "gzip") | .version' "$tarball.cdx.json")
-preset=$(bom_property "$work/case/$name.cdx.json" preset)
 if grep -q "^set -e; export SOURCE_DATE_EPOCH=$epoch;" "$work/command" && grep -q "^--include=.*,gzip=$gzip_version\(,\|\$\)" "$work/mmdebstrap-args" &&
     grep -q "; cmake --preset $preset >/dev/null; cmake --build --preset $preset --target trapezoid_report_packages\$" "$work/command"; then
     pass "the rebuild takes the package's SOURCE_DATE_EPOCH, $epoch, gzip $gzip_version, the version it names, and its preset, $preset, alone"
