@@ -19,7 +19,7 @@ refuse() { echo "gather: $*" >&2; exit 1; }
 command -v jq >/dev/null || { echo "gather: jq is missing (Debian: apt-get install jq)" >&2; exit 2; }
 release=$1
 shift
-presets=("$(dirname "$0")"/../CMakePresets.json "$(dirname "$0")"/../cmake/presets/*.json)
+presets_dir=$(dirname "$0")/../cmake/presets presets=("$(dirname "$0")"/../CMakePresets.json "$(dirname "$0")"/../cmake/presets/*.json)
 package='(trapezoid_report-[A-Za-z0-9_.+~-]+\.(tar\.gz|zip)|trapezoid-report_[A-Za-z0-9_.+~-]+\.deb)' files=() commit="" epoch=""
 for build; do
     [ -d "$build/packages" ] || { echo "gather: $build has no packages/: no build that makes packages" >&2; exit 2; }
@@ -28,8 +28,8 @@ for build; do
         name=${file##*/}
         [[ $name =~ ^$package$ ]] || continue
         # The bill's words, tab-separated (@tsv escapes any tab or line end).
-        IFS=$'\t' read -r named sum this this_epoch preset type released < <(jq -nr --slurpfile bom "$file.cdx.json" '
-            [inputs.testPresets[]? | select([.inherits] | flatten | index("test-package")).configurePreset] as $releases |
+        IFS=$'\t' read -r named sum this this_epoch preset type released < <(jq -nr -L "$presets_dir" --slurpfile bom "$file.cdx.json" '
+            include "releases"; releases as $releases |
             $bom[0] | (.formulation[0].properties // [] | map({ key: .name, value: .value }) | from_entries) as $p |
             [.metadata.component.name, .metadata.component.hashes[0].content, $p["trapezoid_report:" + ("commit",
               "SOURCE_DATE_EPOCH", "preset", "build-type")], ($p["trapezoid_report:preset"] | IN($releases[]))] |

@@ -106,6 +106,14 @@ a pipeline whose first command fails;false | true\necho after;1 FAIL WORK/ci/scr
 commands that succeed;true | true\necho after;0 after
 CASES
 
+# .ci/install, given packages, installs only what .ci/packages lists: a
+# name that it does not is refused before apt runs.
+mkdir -p "$work/no-apt"
+printf '#!/bin/sh\necho "apt-get ran"; exit 1\n' >"$work/no-apt/apt-get"
+chmod +x "$work/no-apt/apt-get"
+got=$(PATH=$work/no-apt:$PATH bash "$source_dir/.ci/install" no-such-package 2>&1)
+outcome ".ci/install no-such-package: status 1, refused before apt" "1 FAIL .ci/packages has no no-such-package" "$? $got"
+
 # .ci/run's check of the figure, its lines as .ci/run has them, in a
 # repository of HACKING.md, .ci/blocks and a committed figure, where a
 # stand-in for doc/trapezoid-rule.sh draws "drawn": the check passes only
