@@ -18,7 +18,10 @@ in_archive() {
 # NAME... returns once each NAME has passed. A step that fails, whichever
 # it is and whenever it fails, fails the run: its name and the end of its
 # log, then every other step is stopped (steps_stop, on exit), so that
-# nothing of the run is left running.
+# nothing of the run is left running. A step's clones copy git's files
+# (git clone --no-hardlinks): a link to a file changes its ctime, and tar,
+# copying another step's clone into a root, fails on a file that changed
+# as it read it.
 declare -A step_pid=() step_of=()
 step_names=()
 steps_init() {
