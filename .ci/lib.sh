@@ -12,16 +12,14 @@ in_archive() {
     apt-cache pkgnames "$1" | grep -xF "$1" >/dev/null
 }
 
-# Steps: commands that run at the same time, each in the background in a
-# process group of its own, with its own log, STEPS/NAME.log, and its own
-# times. steps_init STEPS first; step NAME COMMAND... starts one; await
-# NAME... returns once each NAME has passed. A step that fails, whichever
-# it is and whenever it fails, fails the run: its name and the end of its
-# log, then every other step is stopped (steps_stop, on exit), so that
-# nothing of the run is left running. A step's clones copy git's files
-# (git clone --no-hardlinks): a link to a file changes its ctime, and tar,
-# copying another step's clone into a root, fails on a file that changed
-# as it read it.
+# Steps: commands that run at the same time, each in a process group of
+# its own, with its own log, STEPS/NAME.log. steps_init STEPS first; step
+# NAME COMMAND... starts one; await NAME... returns once each NAME has
+# passed. A step that fails, whichever it is, fails the run, and every
+# other step is stopped (steps_stop, on exit). A step's clones copy git's
+# files (git clone --no-hardlinks): a link changes a file's ctime, and
+# tar, copying another step's clone into a root, fails on a file that
+# changed as it read it.
 declare -A step_pid=() step_of=()
 step_names=()
 steps_init() {
