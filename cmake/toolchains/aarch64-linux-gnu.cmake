@@ -1,9 +1,7 @@
-# Shared by the 64-bit ARM Linux cross builds (aarch64-linux-musl.cmake,
-# aarch64-linux-gnu-clang.cmake), which need Debian's g++-aarch64-linux-gnu
-# for the C library and binutils. The tests run the program under qemu's
-# static user-mode emulator, which can also run in an empty root. Debian 12
-# ships it as qemu-aarch64-static (package qemu-user-static); from Debian 13
-# on, qemu-user's own qemu-aarch64 is static.
+# The 64-bit ARM Linux cross builds, on Debian's g++-aarch64-linux-gnu.
+# The tests run the program under qemu's static user-mode emulator, which
+# runs in an empty root too: Debian 12's qemu-aarch64-static, and from
+# Debian 13 on qemu-user's own qemu-aarch64.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
