@@ -10,11 +10,6 @@ set(CMAKE_OBJDUMP ${triple}-objdump CACHE FILEPATH "")
 set(CMAKE_READELF ${triple}-readelf CACHE FILEPATH "")
 set(CMAKE_STRIP ${triple}-strip CACHE FILEPATH "")
 
-set(CMAKE_FIND_ROOT_PATH /usr/${triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
 find_program(TRAPEZOID_REPORT_QEMU NAMES qemu-aarch64-static qemu-aarch64
     DOC "qemu's user-mode emulator for aarch64, which the tests run the program under")
 if(NOT TRAPEZOID_REPORT_QEMU)

@@ -4,17 +4,12 @@
 # from the caller's environment, so that it can run under `env -i`.
 prefix=$1
 shift
-PATH=/usr/local/bin:/usr/bin:/bin
-WINEPREFIX=$prefix
-WINEDEBUG=-all
+export PATH=/usr/local/bin:/usr/bin:/bin WINEPREFIX="$prefix" WINEDEBUG=-all HOME="${HOME:-$prefix}"
 # No Mono or Gecko, which Wine would offer to download; no display driver
 # nor desktop session: Wine 10's Wayland driver writes to the program's
 # standard error when it finds no XDG_RUNTIME_DIR.
-WINEDLLOVERRIDES="mscoree,mshtml=;winex11.drv,winewayland.drv="
-export PATH WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+export WINEDLLOVERRIDES="mscoree,mshtml=;winex11.drv,winewayland.drv="
 unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR
-: "${HOME:=$prefix}"
-export HOME
 
 # wineboot copies kernel32.dll long before it has finished, and in a prefix
 # not yet whole Command Prompt finds no program by its bare name: a prefix
@@ -27,10 +22,8 @@ if [ ! -f "$prefix/.made" ]; then
         for WINESERVER in /usr/lib/wine/wineserver /usr/lib/*/wine/wineserver ""; do
             [ ! -x "$WINESERVER" ] || break
         done
-    if [ -z "$WINESERVER" ]; then
-        echo "wine-run.sh: no wineserver on PATH, nor in /usr/lib/wine or /usr/lib/*/wine: install Wine (Debian: apt-get install wine wine64)" >&2
-        exit 1
-    fi
+    [ -n "$WINESERVER" ] ||
+        { echo "wine-run.sh: no wineserver on PATH, nor in /usr/lib/wine or /usr/lib/*/wine: install Wine (Debian: apt-get install wine wine64)" >&2; exit 1; }
     export WINESERVER
     # Tests start in parallel: one makes the prefix, the rest wait. A wineboot
     # cut short leaves a prefix in which nothing runs: it is made again, once.
@@ -43,9 +36,6 @@ if [ ! -f "$prefix/.made" ]; then
             wineboot --init && "$WINESERVER" --wait &&
                 [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] && touch "$WINEPREFIX/.made" && exit 0
         done' </dev/null
-    if [ ! -f "$prefix/.made" ]; then
-        echo "wine-run.sh: Wine could not make its prefix $prefix (what it said: $prefix.log)" >&2
-        exit 1
-    fi
+    [ -f "$prefix/.made" ] || { echo "wine-run.sh: Wine could not make its prefix $prefix (what it said: $prefix.log)" >&2; exit 1; }
 fi
 exec wine "$@"
