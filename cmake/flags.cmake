@@ -16,8 +16,7 @@ include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 
 # What counts as an optimised build, for the flags here and for the tests.
-set(trapezoid_report_optimised
-    "$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>")
+set(trapezoid_report_optimised "$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>")
 
 # trapezoid_report_probe(compile|link OUT FLAG...): OUT, the FLAGs that the
 # compiler, or the linker, accepts.
@@ -82,8 +81,7 @@ else()
     # level 3, and checks the level only with the optimiser on: hence -O2.
     set(trapezoid_report_fortify_level "")
     foreach(level IN ITEMS 3 2)
-        set(CMAKE_REQUIRED_FLAGS
-            "${werror} -O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level}")
+        set(CMAKE_REQUIRED_FLAGS "${werror} -O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level}")
         set(CMAKE_REQUIRED_QUIET ON)
         check_cxx_source_compiles("#include <stdio.h>
 #if !(__USE_FORTIFY_LEVEL >= ${level} || __MINGW_FORTIFY_LEVEL >= ${level} || _USE_FORTIFY_LEVEL >= ${level} || __SSP_FORTIFY_LEVEL >= ${level})
@@ -149,11 +147,10 @@ endif()
 # bills of materials read from it what code the link put in.
 trapezoid_report_probe(link map_link "LINKER:-Map=${PROJECT_BINARY_DIR}/CMakeFiles/probe.map")
 
-# Control-flow marking (x86 IBT and SHSTK, aarch64 BTI and PAC) is in force
-# only if every object linked into the program carries it: where one does
-# not, as the start files of some C libraries do not, the linker drops the
-# program's GNU property note without a word. So a small program is linked
-# as the real one is, and its note read back.
+# Control-flow marking is in force only if every object linked into the
+# program carries it: where one does not, as the start files of some C
+# libraries do not, the linker drops the program's note without a word. So
+# a small program is linked as the real one is, and its note read back.
 set(cfi_note "")
 if(-fcf-protection=full IN_LIST hardening_compile)
     set(cfi_note "x86 feature: IBT, SHSTK")
@@ -169,8 +166,7 @@ if(cfi_note AND NOT DEFINED trapezoid_report_cfi_kept)
         COPY_FILE ${probe_dir}/main.out)
     set(notes "")
     if(trapezoid_report_cfi_probe AND CMAKE_READELF)
-        execute_process(COMMAND ${CMAKE_READELF} -nW ${probe_dir}/main.out
-            OUTPUT_VARIABLE notes ERROR_QUIET)
+        execute_process(COMMAND ${CMAKE_READELF} -nW ${probe_dir}/main.out OUTPUT_VARIABLE notes ERROR_QUIET)
     endif()
     # Cached as trapezoid_report_cfi_kept alone.
     unset(trapezoid_report_cfi_probe CACHE)
@@ -185,8 +181,7 @@ if(cfi_note AND NOT trapezoid_report_cfi_kept)
     list(APPEND trapezoid_report_lacks control-flow-marking)
 endif()
 
-# What the C library does not do at run time, which no flag can probe:
-# the toolchain file of a static build names it.
+# What the C library lacks at run time, as a static build's toolchain file names it.
 list(APPEND trapezoid_report_lacks ${TRAPEZOID_REPORT_C_LIBRARY_LACKS})
 
 if(trapezoid_report_lacks)

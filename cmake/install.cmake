@@ -61,7 +61,7 @@ endif()
 # The packages take their commit from git at build time: where the sources
 # are no git checkout of their own, this says so now, where the user reads it.
 execute_process(COMMAND ${CMAKE_COMMAND} -Dsources=${PROJECT_SOURCE_DIR} -Dnote=ON
-        -P ${PROJECT_SOURCE_DIR}/cmake/record.cmake)
+    -P ${PROJECT_SOURCE_DIR}/cmake/record.cmake)
 
 add_custom_target(trapezoid_report_packages
     COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/make-packages.sh ${PROJECT_BINARY_DIR}/record-$<CONFIG>.json

@@ -12,10 +12,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
     set(commit none)
     execute_process(COMMAND ${git} rev-parse --show-toplevel
         OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
-    if(NOT failed)
-        get_filename_component(top "${top}" REALPATH)
-        get_filename_component(sources_top "${sources}" REALPATH)
-    endif()
+    get_filename_component(top "${top}" REALPATH)
+    get_filename_component(sources_top "${sources}" REALPATH)
     if(NOT failed AND top STREQUAL sources_top)
         # Only a change to a file that git tracks makes the tree no commit.
         execute_process(COMMAND ${git} status --porcelain --untracked-files=no

@@ -6,7 +6,6 @@
 #   .zip      (Windows) the same in one folder
 #   .deb      (the native build, linked dynamically) by Debian's rules
 #   -Source.tar.gz   git archive of the record's commit, or the tree where it is none
-#
 # The same bytes from every build of one commit: modes set, owner 0, entries in
 # name order, every time the record's date, gzip -n, zip -X in UTC, dpkg-deb --root-owner-group.
 set -Eeuo pipefail
@@ -104,20 +103,14 @@ licence_of() {
     esac
 }
 
-# purl "NAME VERSION ARCH": its package URL, "+" escaped as the purl
-# standard's own Debian example escapes it.
-purl() {
-    local name version arch
-    read -r name version arch <<<"$1"
-    echo "pkg:deb/debian/${name//+/%2B}@${version//+/%2B}?arch=$arch&distro=debian-${r[distro.version]}"
-}
-
 # components TYPE REF-PREFIX LINES: "TYPE BOM-REF NAME VERSION PURL LICENCE",
 # tab-separated, for each "NAME VERSION ARCH" of LINES.
 components() {
-    local name version arch
+    local name version arch purl
     while read -r name version arch; do
-        printf '%s\t' "$1" "$2$(purl "$name $version $arch")" "$name" "$version" "$(purl "$name $version $arch")"
+        # "+" escaped as the purl standard's own Debian example escapes it.
+        purl="pkg:deb/debian/${name//+/%2B}@${version//+/%2B}?arch=$arch&distro=debian-${r[distro.version]}"
+        printf '%s\t' "$1" "$2$purl" "$name" "$version" "$purl"
         licence_of "$name"
     done <<<"$3"
 }
@@ -172,14 +165,12 @@ normalise() {
 }
 targz() {
     tar --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner \
-        --mtime="@$SOURCE_DATE_EPOCH" "${@:4}" -C "$1" "$2" | gzip -9n >"$3"
+        --mtime="@$SOURCE_DATE_EPOCH" -C "$1" "$2" | gzip -9n >"$3"
 }
 
-# build_tools COMMAND...: the Debian packages of the compiler, linker, strip
-# and COMMANDs.
+# build_tools COMMAND...: the Debian packages of the compiler, linker, strip and COMMANDs.
 build_tools() {
-    local cxx target files name
-    cxx=${r[compiler.path]} target=${r[compiler.target]}
+    local cxx=${r[compiler.path]} target=${r[compiler.target]} files name
     files=("${r[tools.cmake]}" "$(command -v "$cxx")" "$(command -v "${r[tools.strip]}")"
         "$(command -v "$("$cxx" ${target:+"--target=$target"} -print-prog-name=ld)")")
     [ -z "${r[tools.rc]}" ] || files+=("$(command -v "${r[tools.rc]}")")
@@ -225,14 +216,13 @@ ${r[source_package]}, and build it as its README says.
 NOTE
     normalise "$stage"
     if [[ $archive == *.zip ]]; then
-        (cd "$stage" && find "$top" | sort | TZ=UTC0 zip -q -X -9 -@ "$work/archive.zip")
-        mv "$work/archive.zip" "$work/archive"
+        (cd "$stage" && find "$top" | sort | TZ=UTC0 zip -q -X -9 -@ "$work/${archive##*/}")
         tools=$(build_tools zip)
     else
-        targz "$stage" "$top" "$work/archive"
+        targz "$stage" "$top" "$work/${archive##*/}"
         tools=$(build_tools tar gzip)
     fi
-    mv "$work/archive" "$archive"
+    mv "$work/${archive##*/}" "$archive"
     bom "$archive" "$program" "$stage/$program" "$libraries" "$tools"
     made+=("$archive")
 }
@@ -292,8 +282,7 @@ CONTROL
 # no commit, the files that git tracks as they are; with no git checkout,
 # the tree without build/ or any build tree (a folder with CMakeCache.txt).
 make_source() {
-    local name=${r[packages.source]} tools="tar gzip"
-    local top=${name%.tar.gz}
+    local name=${r[packages.source]} tools="tar gzip" top=${r[packages.source]%.tar.gz}
     mkdir -p "$work/tree/$top"
     if [ "$commit" != none ]; then
         "${git[@]}" -c tar.umask=022 archive --format=tar --prefix="$top/" "$commit" >"$work/source.tar"
