@@ -117,28 +117,23 @@ components() {
 
 # bom PACKAGE PROGRAM-IN-PACKAGE|"" PROGRAM-FILE LIBRARIES TOOLS
 bom() {
-    local package=$1 program=$2 program_file=$3 name sum libraries tools digest
-    name=$(basename "$package")
+    local package=$1 program=$2 program_file=$3 name=${1##*/} sum libraries tools digest
     sum=$(sha256sum <"$package" | cut -d' ' -f1)
     libraries=$([ -z "$4" ] || components library "" "$4") tools=$(components application build: "$5")
     digest=$(printf '%s %s' "$name" "$sum" | sha1sum)
-    jq -n --arg name "$name" --arg sum "$sum" --arg version "$version" \
+    jq -n --arg name "$name" --arg sum "$sum" --slurpfile record "$record" \
         --arg serial "urn:uuid:${digest:0:8}-${digest:8:4}-5${digest:13:3}-a${digest:17:3}-${digest:20:12}" \
-        --arg time "$(date -u -d "@$SOURCE_DATE_EPOCH" +%FT%TZ)" \
         --arg program "$program" --arg program_sum "$([ -z "$program" ] || sha256sum <"$program_file" | cut -d' ' -f1)" \
         --arg libraries "$libraries" --arg tools "$tools" \
-        --arg commit "$commit" --arg epoch "$SOURCE_DATE_EPOCH" \
-        --arg release "debian ${r[distro.version]} (${r[distro.name]})" \
-        --arg build_type "${r[build_type]}" --arg compiler "${r[compiler.id]} ${r[compiler.version]}" \
-        --arg preset "${r[preset]}" --arg system "${r[system]} ${r[processor]}" \
         --arg cmake "$("${r[tools.cmake]}" --version | sed -n '1s/^cmake version //p')" '
+    $record[0] as $r | $r.version as $version |
     def mit: [ { license: { id: "MIT" } } ];
     def components: split("\n") | map(split("\t") | { type: .[0], "bom-ref": .[1], name: .[2], version: .[3], purl: .[4] }
         + if .[0] == "library" then { licenses: [ { expression: .[5] } ] } else {} end);
     ($libraries | components) as $libraries | ($tools | components) as $tools |
     {
       bomFormat: "CycloneDX", specVersion: "1.6", serialNumber: $serial, version: 1,
-      metadata: { timestamp: $time, component: { type: "file", "bom-ref": "package", name: $name,
+      metadata: { timestamp: ($r.date.epoch | tonumber | todate), component: { type: "file", "bom-ref": "package", name: $name,
         version: $version, hashes: [ { alg: "SHA-256", content: $sum } ], licenses: mit } },
       components: (if $program == "" then [] else [ { type: "application", "bom-ref": "program",
         name: "trapezoid_report", version: $version, description: ("the program, " + $program + " in the package"),
@@ -147,13 +142,13 @@ bom() {
         { ref: "package", dependsOn: [ "program" ] },
         { ref: "program", dependsOn: [ $libraries[]."bom-ref" ] } ] end),
       formulation: [ { "bom-ref": "build", components: $tools, properties: [
-        { name: "trapezoid_report:commit", value: $commit },
-        { name: "trapezoid_report:SOURCE_DATE_EPOCH", value: $epoch },
-        { name: "trapezoid_report:release", value: $release },
-        { name: "trapezoid_report:preset", value: $preset },
-        { name: "trapezoid_report:build-type", value: $build_type },
-        { name: "trapezoid_report:compiler", value: $compiler },
-        { name: "trapezoid_report:system", value: $system },
+        { name: "trapezoid_report:commit", value: $r.commit },
+        { name: "trapezoid_report:SOURCE_DATE_EPOCH", value: ($r.date.epoch | tostring) },
+        { name: "trapezoid_report:release", value: "debian \($r.distro.version) (\($r.distro.name))" },
+        { name: "trapezoid_report:preset", value: $r.preset },
+        { name: "trapezoid_report:build-type", value: $r.build_type },
+        { name: "trapezoid_report:compiler", value: "\($r.compiler.id) \($r.compiler.version)" },
+        { name: "trapezoid_report:system", value: "\($r.system) \($r.processor)" },
         { name: "trapezoid_report:cmake", value: $cmake } ] } ]
     }' >"$package.cdx.json"
 }
