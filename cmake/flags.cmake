@@ -131,7 +131,7 @@ int main() { return puts(\"1\") < 0; }" trapezoid_report_fortify_${level})
             list(APPEND trapezoid_report_lacks pie)
         endif()
         if(NOT APPLE)
-            # Apple's ld64 knows none of these options.
+            # A non-executable stack, and a GOT read-only once bound; Apple's ld64 knows none of these.
             trapezoid_report_hardening_feature(link noexecstack LINKER:-z,noexecstack)
             trapezoid_report_hardening_feature(link relro LINKER:-z,relro)
             trapezoid_report_hardening_feature(link bind-now LINKER:-z,now)
