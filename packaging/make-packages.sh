@@ -21,8 +21,7 @@ missing() {
     exit 77
 }
 command -v jq >/dev/null || missing jq jq
-# The record, read once: r[KEY] is its value at KEY, a path of names as
-# compiler.path; kinds, the kinds of package that the build makes.
+# r[KEY]: the record's value at KEY, a path of names as compiler.path.
 declare -A r
 kinds=()
 while IFS=$'\t' read -r key value; do r[$key]=$value; [[ $key != packages.* ]] || kinds+=("${key#packages.}"); done < <(jq -r \
@@ -190,8 +189,7 @@ make_archive() {
         cp "/usr/share/doc/$package/copyright" "$notices/$package.copyright"
         listed+="  $package $package_version $arch"$'\n'"    $(licence_of "$package")"$'\n'
     done <<<"$libraries"
-    # The full texts of the GNU licences that they refer to (the copyright
-    # files hold the others').
+    # The full texts of the GNU licences named (the copyright files hold the others').
     case $listed in *GPL-3.0*) cp /usr/share/common-licenses/GPL-3 "$notices/" ;; esac
     cat >"$notices/README.txt" <<NOTE
 The program in this package is linked statically: besides its own code,
@@ -263,8 +261,7 @@ CONTROL
     normalise "$deb"
     dpkg-deb --root-owner-group -Zxz --build "$deb" "$work/$name" >/dev/null
     mv "$work/$name" "$out/$name"
-    # Its program links the C library dynamically: what it needs at run
-    # time is what dpkg-shlibdeps found.
+    # Its program links the C library dynamically: it needs at run time what dpkg-shlibdeps found.
     needs=$(dpkg-deb -f "$out/$name" Depends | sed "s/ *([^)]*)//g; s/, */\n/g; s/\$/:$(dpkg-deb -f "$out/$name" Architecture)/" |
         xargs dpkg-query -W -f '${Package} ${Version} ${Architecture}\n')
     tools=$(build_tools dpkg-deb dpkg-shlibdeps dpkg-gencontrol gzip)
