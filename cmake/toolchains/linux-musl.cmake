@@ -1,10 +1,8 @@
-# The static Linux builds: a static position-independent program on
-# Debian's musl, which runs on any Linux of its processor.
-# GCC compiles against musl's C headers alone (-nostdinc): musl has no C++
-# library, and the program needs none. GCC's driver takes musl's start
-# files, libc.a and libm.a from the -B folder, ahead of glibc's. It still
-# names libstdc++ on the link line, from which the link takes nothing (the
-# archive test reads the map to hold that). Debian's musl-gcc.specs cannot
+# The static Linux builds, on Debian's musl. GCC compiles against musl's C
+# headers alone (-nostdinc): musl has no C++ library, and the program needs
+# none. The driver takes musl's start files, libc.a and libm.a from the -B
+# folder, ahead of glibc's; it still names libstdc++, from which the link
+# takes nothing (the archive test holds that). Debian's musl-gcc.specs cannot
 # do this: with -static-pie it makes a program that needs musl's loader.
 set(musl_include /usr/include/${musl_triple})
 set(musl_lib /usr/lib/${musl_triple})
