@@ -125,14 +125,14 @@ bom() {
         --arg program "$program" --arg program_sum "$([ -z "$program" ] || sha256sum <"$program_file" | cut -d' ' -f1)" \
         --arg libraries "$libraries" --arg tools "$tools" \
         --arg cmake "$("${r[tools.cmake]}" --version | sed -n '1s/^cmake version //p')" '
-    $record[0] as $r | $r.version as $version |
+    $record[0] as $r | $r.version as $version | ($r.date.epoch | tonumber | todate) as $time |
     def mit: [ { license: { id: "MIT" } } ];
     def components: split("\n") | map(split("\t") | { type: .[0], "bom-ref": .[1], name: .[2], version: .[3], purl: .[4] }
         + if .[0] == "library" then { licenses: [ { expression: .[5] } ] } else {} end);
     ($libraries | components) as $libraries | ($tools | components) as $tools |
     {
       bomFormat: "CycloneDX", specVersion: "1.6", serialNumber: $serial, version: 1,
-      metadata: { timestamp: ($r.date.epoch | tonumber | todate), component: { type: "file", "bom-ref": "package", name: $name,
+      metadata: { timestamp: $time, component: { type: "file", "bom-ref": "package", name: $name,
         version: $version, hashes: [ { alg: "SHA-256", content: $sum } ], licenses: mit } },
       components: (if $program == "" then [] else [ { type: "application", "bom-ref": "program",
         name: "trapezoid_report", version: $version, description: ("the program, " + $program + " in the package"),

@@ -22,8 +22,10 @@ if [ ! -f "$prefix/.made" ]; then
         for WINESERVER in /usr/lib/wine/wineserver /usr/lib/*/wine/wineserver ""; do
             [ ! -x "$WINESERVER" ] || break
         done
-    [ -n "$WINESERVER" ] ||
-        { echo "wine-run.sh: no wineserver on PATH, nor in /usr/lib/wine or /usr/lib/*/wine: install Wine (Debian: apt-get install wine wine64)" >&2; exit 1; }
+    if [ -z "$WINESERVER" ]; then
+        echo "wine-run.sh: no wineserver on PATH, nor in /usr/lib/wine or /usr/lib/*/wine: install Wine (Debian: apt-get install wine wine64)" >&2
+        exit 1
+    fi
     export WINESERVER
     # Tests start in parallel: one makes the prefix, the rest wait. A wineboot
     # cut short leaves a prefix in which nothing runs: it is made again, once.
@@ -36,6 +38,7 @@ if [ ! -f "$prefix/.made" ]; then
             wineboot --init && "$WINESERVER" --wait &&
                 [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] && touch "$WINEPREFIX/.made" && exit 0
         done' </dev/null
-    [ -f "$prefix/.made" ] || { echo "wine-run.sh: Wine could not make its prefix $prefix (what it said: $prefix.log)" >&2; exit 1; }
+    [ -f "$prefix/.made" ] ||
+        { echo "wine-run.sh: Wine could not make its prefix $prefix (what it said: $prefix.log)" >&2; exit 1; }
 fi
 exec wine "$@"
