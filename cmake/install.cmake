@@ -1,7 +1,4 @@
-# Install rules, and which packages a build makes, under which names:
-# packaging/make-packages.sh makes them, from what the build record
-# (cmake/record.cmake) says. Inside another project only the install
-# rules apply; the packages are that project's.
+# Inside another project only the install rules apply; the packages are that project's.
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -9,17 +6,17 @@ set(manual ${PROJECT_SOURCE_DIR}/src/trapezoid_report.1)
 
 # The package names, and the .deb's version, are made here alone:
 # everything else reads them from the record.
-set(source_package trapezoid_report-${PROJECT_VERSION}-Source.tar.gz)
+set(package_source trapezoid_report-${PROJECT_VERSION}-Source.tar.gz)
 set(deb_version ${PROJECT_VERSION}-1)
 if(WIN32)
-    set(archive_package trapezoid_report-${PROJECT_VERSION}-win64.zip)
+    set(package_archive trapezoid_report-${PROJECT_VERSION}-win64.zip)
     # Windows users unpack one folder and find everything in it, with a
     # README written for them.
     configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
     install(TARGETS trapezoid_report RUNTIME DESTINATION .)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt LICENSE ${manual} DESTINATION .)
 else()
-    set(archive_package trapezoid_report-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}.tar.gz)
+    set(package_archive trapezoid_report-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}.tar.gz)
     include(GNUInstallDirs)
     install(TARGETS trapezoid_report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     # Not CMAKE_INSTALL_DOCDIR: a parent project that set it first would
@@ -28,15 +25,10 @@ else()
     install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# The packages that a developer's build makes: a static program's archive
-# (.tar.gz, or .zip for Windows); or, from the native build on Debian,
-# linked dynamically as Debian builds its programs, the .deb and the
-# source package. A sanitizer build, whose program needs the sanitizer
-# runtimes, makes none, nor does any other. trapezoid_report_packages
-# lists their kinds; package_KIND is each one's name.
+# The kinds of package that a developer's build makes, each named by
+# package_KIND: a sanitizer build, whose program needs the sanitizer
+# runtimes, makes none.
 set(trapezoid_report_packages "")
-set(package_archive ${archive_package})
-set(package_source ${source_package})
 if(TRAPEZOID_REPORT_DEVELOPER_MODE)
     if(WIN32 OR TRAPEZOID_REPORT_LINKAGE STREQUAL "static")
         set(trapezoid_report_packages archive)
@@ -57,31 +49,19 @@ endif()
 set(TRAPEZOID_REPORT_DEB_MAINTAINER
     "trapezoid_report authors <trapezoid-report@users.noreply.example.org>"
     CACHE STRING "The Maintainer field of the .deb")
-# The Debian release that the bills of materials name, from os-release.
-set(distro_version "")
-set(distro_name "")
-if(EXISTS /etc/os-release)
-    file(STRINGS /etc/os-release os_release REGEX "^VERSION_(ID|CODENAME)=")
-    foreach(field IN LISTS os_release)
-        if(field MATCHES "^VERSION_ID=\"?([^\"]*)")
-            set(distro_version "${CMAKE_MATCH_1}")
-        elseif(field MATCHES "^VERSION_CODENAME=\"?([^\"]*)")
-            set(distro_name "${CMAKE_MATCH_1}")
-        endif()
-    endforeach()
-    # Debian unstable has no version, and names testing's code name: its
-    # suite is sid.
-    if(distro_version STREQUAL "")
-        set(distro_version unstable)
-        set(distro_name sid)
-    endif()
+# The Debian release that the bills of materials name.
+cmake_host_system_information(RESULT distro_version QUERY DISTRIB_VERSION_ID)
+cmake_host_system_information(RESULT distro_name QUERY DISTRIB_VERSION_CODENAME)
+# Debian unstable has no version, and names testing's code name: its suite is sid.
+if(EXISTS /etc/os-release AND distro_version STREQUAL "")
+    set(distro_version unstable)
+    set(distro_name sid)
 endif()
 
-# The packages take their commit and date from git, at build time (the
-# record): where the sources are no git checkout of their own, as those
-# of the source package are not, this says so now, where the user reads it.
+# The packages take their commit from git at build time: where the sources
+# are no git checkout of their own, this says so now, where the user reads it.
 execute_process(COMMAND ${CMAKE_COMMAND} -Dsources=${PROJECT_SOURCE_DIR} -Dnote=ON
-        -P ${PROJECT_SOURCE_DIR}/cmake/record.cmake)
+    -P ${PROJECT_SOURCE_DIR}/cmake/record.cmake)
 
 add_custom_target(trapezoid_report_packages
     COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/make-packages.sh ${PROJECT_BINARY_DIR}/record-$<CONFIG>.json

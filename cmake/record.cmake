@@ -1,10 +1,6 @@
-# The build record, record-CONFIG.json in the build folder: every fact of
-# the build that the packaging, the tests, the benchmark and CI read, made
-# here once. CMake writes the facts of the configuration at generate time;
-# the target trapezoid_report_record, which every build runs, then runs
-# this file as a script to add what changes without a reconfigure: the
-# commit, the state of the tree, and the packages' date.
-#
+# The build record. CMake writes the facts of the configuration at generate
+# time; every build then runs this file as a script to add what changes
+# without a reconfigure: the commit, the state of the tree, and the date.
 # As a script: cmake -Dsources=DIR -Drelease_epoch=N -Dfacts=IN -Drecord=OUT
 # -P cmake/record.cmake writes OUT; with -Dnote=ON instead of the others,
 # it says only whether DIR is a git checkout of its own.
@@ -16,13 +12,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
     set(commit none)
     execute_process(COMMAND ${git} rev-parse --show-toplevel
         OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
-    if(NOT failed)
-        get_filename_component(top "${top}" REALPATH)
-        get_filename_component(sources_top "${sources}" REALPATH)
-    endif()
+    get_filename_component(top "${top}" REALPATH)
+    get_filename_component(sources_top "${sources}" REALPATH)
     if(NOT failed AND top STREQUAL sources_top)
-        # Only files that git tracks count: a change to one of them means
-        # that the tree is no commit.
+        # Only a change to a file that git tracks makes the tree no commit.
         execute_process(COMMAND ${git} status --porcelain --untracked-files=no
             OUTPUT_VARIABLE changes RESULT_VARIABLE failed ERROR_QUIET)
         if(failed)
@@ -48,8 +41,6 @@ if(CMAKE_SCRIPT_MODE_FILE)
         return()
     endif()
 
-    # The date: the caller's SOURCE_DATE_EPOCH, else the commit's, else the
-    # release's.
     if(DEFINED ENV{SOURCE_DATE_EPOCH})
         set(epoch "$ENV{SOURCE_DATE_EPOCH}")
         set(epoch_from SOURCE_DATE_EPOCH)
@@ -102,17 +93,6 @@ json_list(link ${link_flags})
 json_list(hardening_compile ${hardening_compile})
 json_list(hardening_link ${hardening_link})
 json_list(lacks ${trapezoid_report_lacks})
-get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-set(package_dir ${PROJECT_BINARY_DIR}/packages)
-if(multi_config)
-    string(APPEND package_dir /$<CONFIG>)
-endif()
-if(WIN32)
-    set(newline crlf)
-else()
-    set(newline lf)
-endif()
-set(optimised "$<IF:${trapezoid_report_optimised},true,false>")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CMakeFiles/record-$<CONFIG>.json.in CONTENT "{
   \"version\": \"${PROJECT_VERSION}\",
   \"deb_version\": \"${deb_version}\",
@@ -127,14 +107,15 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CMakeFiles/record-$<CONFIG>.json.in C
   \"system\": \"${CMAKE_SYSTEM_NAME}\",
   \"processor\": \"${CMAKE_SYSTEM_PROCESSOR}\",
   \"crosscompiling\": $<IF:$<BOOL:${CMAKE_CROSSCOMPILING}>,true,false>,
-  \"newline\": \"${newline}\",
+  \"newline\": \"$<IF:$<PLATFORM_ID:Windows>,crlf,lf>\",
   \"distro\": { \"version\": \"${distro_version}\", \"name\": \"${distro_name}\" },
   \"compiler\": { \"id\": \"${CMAKE_CXX_COMPILER_ID}\", \"version\": \"${CMAKE_CXX_COMPILER_VERSION}\",
     \"path\": \"${CMAKE_CXX_COMPILER}\", \"target\": \"${CMAKE_CXX_COMPILER_TARGET}\" },
   \"tools\": { \"cmake\": \"${CMAKE_COMMAND}\", \"strip\": \"${CMAKE_STRIP}\", \"rc\": \"${CMAKE_RC_COMPILER}\",
     \"readelf\": \"${CMAKE_READELF}\", \"objdump\": \"${CMAKE_OBJDUMP}\" },
   \"linkage\": \"${TRAPEZOID_REPORT_LINKAGE}\",
-  \"flags\": { \"compile\": ${compile}, \"link\": ${link}, \"optimised\": ${optimised},
+  \"flags\": { \"compile\": ${compile}, \"link\": ${link},
+    \"optimised\": $<IF:${trapezoid_report_optimised},true,false>,
     \"hardening_compile\": ${hardening_compile}, \"hardening_link\": ${hardening_link}, \"fortify\": \"${trapezoid_report_fortify_level}\" },
   \"lacks\": ${lacks},
   \"facts\": \"${PROJECT_BINARY_DIR}/CMakeFiles/record-$<CONFIG>.json.in\",
@@ -143,9 +124,9 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CMakeFiles/record-$<CONFIG>.json.in C
   \"program\": \"$<TARGET_FILE:trapezoid_report>\",
   \"map\": \"$<$<BOOL:${map_link}>:$<TARGET_FILE:trapezoid_report>.map>\",
   \"objects\": [ \"$<JOIN:$<TARGET_OBJECTS:trapezoid_report>,\"$<COMMA> \">\" ],
-  \"package_dir\": \"${package_dir}\",
+  \"package_dir\": \"${PROJECT_BINARY_DIR}/packages$<$<BOOL:${trapezoid_report_multi_config}>:/$<CONFIG>>\",
   \"packages\": { ${packages_json} },
-  \"source_package\": \"${source_package}\"
+  \"source_package\": \"${package_source}\"
 }
 ")
 add_custom_target(trapezoid_report_record ALL

@@ -1,13 +1,8 @@
 #!/bin/bash
-# gather.sh RELEASE BUILD...: gathers the packages in each BUILD/packages/,
-# each with its .sha256 and bill of materials, into the folder RELEASE, with
-# one SHA256SUMS over them. All it knows of a package it reads from its bill,
-# as hostile input. Refused: packages of two commits, of none or of two
-# dates; of a preset that makes no release (whose tests are not
-# test-package's), or of a build that is not optimised; a package that is
-# not the one its bill describes, or whose .sha256 is not its SHA-256 and
-# name alone; two packages of one name; a RELEASE that holds anything but
-# this project's packages, their .sha256 and bills, and SHA256SUMS.
+# gather.sh RELEASE BUILD...: the packages in each BUILD/packages/, with
+# their .sha256 and bills of materials, into the folder RELEASE, with one
+# SHA256SUMS (README.md, "Making a release"). All it knows of a package it
+# reads from its bill, as hostile input.
 # Exit status: 0 gathered; 1 refused, RELEASE untouched; 2 a usage error,
 # or no such build (a BUILD without packages/).
 set -Eeuo pipefail

@@ -1,36 +1,27 @@
 #!/bin/bash
-# make-packages.sh RECORD: makes the packages of one build, each with its
-# checksum (PACKAGE.sha256) and bill of materials (PACKAGE.cdx.json), in
-# the build's own package folder, which it empties first. RECORD is the
-# build record, record-CONFIG.json (cmake/record.cmake), which names the
-# packages, the folder, the commit and the date; the target
-# trapezoid_report_packages runs this, and packaging/gather.sh gathers
-# the packages of several builds into one release.
-#
+# make-packages.sh RECORD: the packages that the build record names, each
+# with PACKAGE.sha256 and its bill of materials, PACKAGE.cdx.json, in the
+# build's package folder, which it empties first.
 #   .tar.gz   (static Linux, on musl) the installed files, the program stripped
 #   .zip      (Windows) the same in one folder
 #   .deb      (the native build, linked dynamically) by Debian's rules
 #   -Source.tar.gz   git archive of the record's commit, or the tree where it is none
-#
-# Every package comes out the same bytes from every build of one commit,
-# by the usual recipes: modes set, owner 0, entries in name order, every
-# time the record's date, gzip -n, zip -X in UTC, dpkg-deb --root-owner-group.
+# The same bytes from every build of one commit: modes set, owner 0, entries in
+# name order, every time the record's date, gzip -n, zip -X in UTC, dpkg-deb --root-owner-group.
 set -Eeuo pipefail
 trap 'echo "make-packages: failed, at line $LINENO: $BASH_COMMAND" >&2' ERR
 export LC_ALL=C
 record=$1
 
-# What each kind of package needs, beside coreutils: where one is missing,
-# nothing is made, and the status is 77, which the packages test reports
-# as a skip; under CI, 1.
+# Where a tool is missing, nothing is made: status 77, which the tests
+# report as a skip; under CI, 1.
 missing() {
     echo "make-packages: $1 is missing (Debian: apt-get install $2)" >&2
     [ -z "${CI:-}" ] || exit 1
     exit 77
 }
 command -v jq >/dev/null || missing jq jq
-# The record, read once: r[KEY] is its value at KEY, a path of names as
-# compiler.path; kinds, the kinds of package that the build makes.
+# r[KEY]: the record's value at KEY, a path of names as compiler.path.
 declare -A r
 kinds=()
 while IFS=$'\t' read -r key value; do r[$key]=$value; [[ $key != packages.* ]] || kinds+=("${key#packages.}"); done < <(jq -r \
@@ -52,10 +43,8 @@ trap 'rm -rf "$work"' EXIT
     { echo "make-packages: the build record (commit ${r[commit]}, dated ${r[date.epoch]}) is older than the sources or" \
         "SOURCE_DATE_EPOCH: build again, by cmake --build ${r[build_dir]} --target trapezoid_report_packages" >&2; exit 1; }
 
-source_dir=${r[source_dir]} out=${r[package_dir]} version=${r[version]}
-commit=${r[commit]} tree=${r[tree]}
-SOURCE_DATE_EPOCH=${r[date.epoch]}
-export SOURCE_DATE_EPOCH
+source_dir=${r[source_dir]} out=${r[package_dir]} version=${r[version]} commit=${r[commit]} tree=${r[tree]}
+export SOURCE_DATE_EPOCH=${r[date.epoch]}
 case $tree in
 not-a-checkout) echo "trapezoid_report: the sources are no git checkout of their own: the packages name no commit, and carry the release date" >&2 ;;
 changed) echo "trapezoid_report: warning: the sources have changes that are not committed: the packages name no commit, and carry the release date" >&2 ;;
@@ -63,13 +52,11 @@ esac
 export GIT_CONFIG_GLOBAL=$source_dir/cmake/gitconfig GIT_CONFIG_NOSYSTEM=1
 git=(git -C "$source_dir" -c include.path="$GIT_CONFIG_GLOBAL")
 
-# The folder is the build's own: what an earlier run left there goes.
 rm -rf -- "$out"
 mkdir -p "$out"
 
-# owner FILE...: "NAME VERSION ARCH" of the Debian package that holds each
-# FILE, a line each, in order, asked of dpkg in one run: it reads its whole
-# database each time.
+# owner FILE...: "NAME VERSION ARCH" of the Debian package of each FILE, a
+# line each, asked of dpkg in one run: it reads its whole database each time.
 owner() {
     local file package line found paths=() files=() packages=()
     local -A of=() held=()
@@ -89,9 +76,8 @@ owner() {
     for package in "${packages[@]}"; do echo "${held[$package]}"; done
 }
 
-# linked MAP: each file whose code the linker took, as its map shows
-# (archives that it took members of, start files that it loaded), after
-# the Debian package that holds it: "NAME VERSION ARCH FILE".
+# linked MAP: "NAME VERSION ARCH FILE" for each archive or start file that
+# the linker's map shows it took code from.
 linked() {
     local files owners
     mapfile -t files < <({ sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1"; sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } |
@@ -101,7 +87,6 @@ linked() {
     paste -d ' ' <(echo "$owners") <(printf '%s\n' "${files[@]}")
 }
 
-# Each library's licence, as an SPDX expression, from its Debian package.
 licence_of() {
     case $1 in
     libc6) echo "LGPL-2.1-or-later" ;;
@@ -117,42 +102,30 @@ licence_of() {
     esac
 }
 
-# purl "NAME VERSION ARCH": its package URL, "+" escaped as the purl
-# standard's own Debian example escapes it.
-purl() {
-    local name version arch
-    read -r name version arch <<<"$1"
-    echo "pkg:deb/debian/${name//+/%2B}@${version//+/%2B}?arch=$arch&distro=debian-${r[distro.version]}"
-}
-
-# components TYPE REF-PREFIX LINES: each "NAME VERSION ARCH" of LINES as a
-# component, "TYPE BOM-REF NAME VERSION PURL LICENCE" tab-separated.
+# components TYPE REF-PREFIX LINES: "TYPE BOM-REF NAME VERSION PURL LICENCE",
+# tab-separated, for each "NAME VERSION ARCH" of LINES.
 components() {
-    local name version arch
+    local name version arch purl
     while read -r name version arch; do
-        printf '%s\t' "$1" "$2$(purl "$name $version $arch")" "$name" "$version" "$(purl "$name $version $arch")"
+        # "+" escaped as the purl standard's own Debian example escapes it.
+        purl="pkg:deb/debian/${name//+/%2B}@${version//+/%2B}?arch=$arch&distro=debian-${r[distro.version]}"
+        printf '%s\t' "$1" "$2$purl" "$name" "$version" "$purl"
         licence_of "$name"
     done <<<"$3"
 }
 
-# bom PACKAGE PROGRAM-IN-PACKAGE|"" PROGRAM-FILE LIBRARIES TOOLS: writes
-# PACKAGE.cdx.json.
+# bom PACKAGE PROGRAM-IN-PACKAGE|"" PROGRAM-FILE LIBRARIES TOOLS
 bom() {
-    local package=$1 program=$2 program_file=$3 name sum libraries tools digest
-    name=$(basename "$package")
+    local package=$1 program=$2 program_file=$3 name=${1##*/} sum libraries tools digest
     sum=$(sha256sum <"$package" | cut -d' ' -f1)
     libraries=$([ -z "$4" ] || components library "" "$4") tools=$(components application build: "$5")
     digest=$(printf '%s %s' "$name" "$sum" | sha1sum)
-    jq -n --arg name "$name" --arg sum "$sum" --arg version "$version" \
+    jq -n --arg name "$name" --arg sum "$sum" --slurpfile record "$record" \
         --arg serial "urn:uuid:${digest:0:8}-${digest:8:4}-5${digest:13:3}-a${digest:17:3}-${digest:20:12}" \
-        --arg time "$(date -u -d "@$SOURCE_DATE_EPOCH" +%FT%TZ)" \
         --arg program "$program" --arg program_sum "$([ -z "$program" ] || sha256sum <"$program_file" | cut -d' ' -f1)" \
         --arg libraries "$libraries" --arg tools "$tools" \
-        --arg commit "$commit" --arg epoch "$SOURCE_DATE_EPOCH" \
-        --arg release "debian ${r[distro.version]} (${r[distro.name]})" \
-        --arg build_type "${r[build_type]}" --arg compiler "${r[compiler.id]} ${r[compiler.version]}" \
-        --arg preset "${r[preset]}" --arg system "${r[system]} ${r[processor]}" \
         --arg cmake "$("${r[tools.cmake]}" --version | sed -n '1s/^cmake version //p')" '
+    $record[0] as $r | $r.version as $version | ($r.date.epoch | tonumber | todate) as $time |
     def mit: [ { license: { id: "MIT" } } ];
     def components: split("\n") | map(split("\t") | { type: .[0], "bom-ref": .[1], name: .[2], version: .[3], purl: .[4] }
         + if .[0] == "library" then { licenses: [ { expression: .[5] } ] } else {} end);
@@ -168,36 +141,30 @@ bom() {
         { ref: "package", dependsOn: [ "program" ] },
         { ref: "program", dependsOn: [ $libraries[]."bom-ref" ] } ] end),
       formulation: [ { "bom-ref": "build", components: $tools, properties: [
-        { name: "trapezoid_report:commit", value: $commit },
-        { name: "trapezoid_report:SOURCE_DATE_EPOCH", value: $epoch },
-        { name: "trapezoid_report:release", value: $release },
-        { name: "trapezoid_report:preset", value: $preset },
-        { name: "trapezoid_report:build-type", value: $build_type },
-        { name: "trapezoid_report:compiler", value: $compiler },
-        { name: "trapezoid_report:system", value: $system },
+        { name: "trapezoid_report:commit", value: $r.commit },
+        { name: "trapezoid_report:SOURCE_DATE_EPOCH", value: ($r.date.epoch | tostring) },
+        { name: "trapezoid_report:release", value: "debian \($r.distro.version) (\($r.distro.name))" },
+        { name: "trapezoid_report:preset", value: $r.preset },
+        { name: "trapezoid_report:build-type", value: $r.build_type },
+        { name: "trapezoid_report:compiler", value: "\($r.compiler.id) \($r.compiler.version)" },
+        { name: "trapezoid_report:system", value: "\($r.system) \($r.processor)" },
         { name: "trapezoid_report:cmake", value: $cmake } ] } ]
     }' >"$package.cdx.json"
 }
 
-# normalise FOLDER: modes that do not depend on the umask (folders and
-# what its owner may run 0755, other files 0644), and every time
-# SOURCE_DATE_EPOCH.
+# normalise FOLDER: modes that do not depend on the umask, times SOURCE_DATE_EPOCH.
 normalise() {
     find "$1" -type f -perm -u+x -exec chmod 755 {} + -o -type f -exec chmod 644 {} + -o -type d -exec chmod 755 {} +
     find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
-# targz FOLDER TOP OUTPUT [TAR-OPTION...]: FOLDER/TOP as a reproducible
-# .tar.gz.
 targz() {
     tar --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner \
-        --mtime="@$SOURCE_DATE_EPOCH" "${@:4}" -C "$1" "$2" | gzip -9n >"$3"
+        --mtime="@$SOURCE_DATE_EPOCH" -C "$1" "$2" | gzip -9n >"$3"
 }
 
-# build_tools COMMAND...: the Debian packages of the tools that compiled
-# and linked the program, and of the COMMANDs that made its package.
+# build_tools COMMAND...: the Debian packages of the compiler, linker, strip and COMMANDs.
 build_tools() {
-    local cxx target files name
-    cxx=${r[compiler.path]} target=${r[compiler.target]}
+    local cxx=${r[compiler.path]} target=${r[compiler.target]} files name
     files=("${r[tools.cmake]}" "$(command -v "$cxx")" "$(command -v "${r[tools.strip]}")"
         "$(command -v "$("$cxx" ${target:+"--target=$target"} -print-prog-name=ld)")")
     [ -z "${r[tools.rc]}" ] || files+=("$(command -v "${r[tools.rc]}")")
@@ -205,29 +172,24 @@ build_tools() {
     owner "${files[@]}" | sort -u
 }
 
-# The archive of the installed files: the static program, its manual,
-# README and LICENSE, and the notices of the code that the link put into it.
+# The archive of the installed files, and the notices of the code that the link put into the program.
 make_archive() {
-    local archive top docs stage=$work/archive-stage program libraries notices listed="" linked_files
-    local package package_version arch tools
-    archive=$out/${r[packages.archive]}
-    top=$(basename "${archive%.zip}" .tar.gz)
-    docs=$top
+    local archive=$out/${r[packages.archive]} top docs stage=$work/archive-stage program libraries notices
+    local listed="" package package_version arch tools
+    top=$(basename "${archive%.zip}" .tar.gz) docs=$top
     [[ $archive == *.zip ]] || docs=$top/share/doc/trapezoid_report
     mkdir "$stage"
     "${r[tools.cmake]}" --install "${r[build_dir]}" --config "${r[build_type]}" --prefix "$stage/$top" \
         --strip >/dev/null
     notices=$stage/$docs/embedded-code
     program=$(cd "$stage" && find "$top" -type f \( -path '*/bin/trapezoid_report' -o -name trapezoid_report.exe \))
-    linked_files=$(linked "${r[map]}")
-    libraries=$(cut -d' ' -f1-3 <<<"$linked_files" | sort -u)
+    libraries=$(linked "${r[map]}" | cut -d' ' -f1-3 | sort -u)
     mkdir "$notices"
     while read -r package package_version arch; do
         cp "/usr/share/doc/$package/copyright" "$notices/$package.copyright"
         listed+="  $package $package_version $arch"$'\n'"    $(licence_of "$package")"$'\n'
     done <<<"$libraries"
-    # The full texts of the GNU licences that they refer to (the copyright
-    # files hold the others').
+    # The full texts of the GNU licences named (the copyright files hold the others').
     case $listed in *GPL-3.0*) cp /usr/share/common-licenses/GPL-3 "$notices/" ;; esac
     cat >"$notices/README.txt" <<NOTE
 The program in this package is linked statically: besides its own code,
@@ -247,30 +209,26 @@ ${r[source_package]}, and build it as its README says.
 NOTE
     normalise "$stage"
     if [[ $archive == *.zip ]]; then
-        (cd "$stage" && find "$top" | sort | TZ=UTC0 zip -q -X -9 -@ "$work/archive.zip")
-        mv "$work/archive.zip" "$work/archive"
+        (cd "$stage" && find "$top" | sort | TZ=UTC0 zip -q -X -9 -@ "$work/${archive##*/}")
         tools=$(build_tools zip)
     else
-        targz "$stage" "$top" "$work/archive"
+        targz "$stage" "$top" "$work/${archive##*/}"
         tools=$(build_tools tar gzip)
     fi
-    mv "$work/archive" "$archive"
+    mv "$work/${archive##*/}" "$archive"
     bom "$archive" "$program" "$stage/$program" "$libraries" "$tools"
     made+=("$archive")
 }
 
-# The .deb: Debian's layout, its control file from dpkg-gencontrol (its
-# Depends from dpkg-shlibdeps, its Installed-Size counted from the files).
+# The .deb, its control file from dpkg-gencontrol and dpkg-shlibdeps, staged
+# where they look, beside the debian/control and debian/changelog that they read.
 make_deb() {
-    # Where Debian's tools stage it, beside the debian/control and
-    # debian/changelog that they read.
-    local deb=$work/deb/debian/trapezoid-report
+    local deb=$work/deb/debian/trapezoid-report changelog needs tools name=${r[packages.deb]}
     local doc=$deb/usr/share/doc/trapezoid-report
     mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$doc" "$deb/usr/share/lintian/overrides"
     "${r[tools.strip]}" -o "$deb/usr/bin/trapezoid_report" "${r[program]}"
     gzip -9nc "$source_dir/src/trapezoid_report.1" >"$deb/usr/share/man/man1/trapezoid_report.1.gz"
     # (Quoted replacements: a maintainer's name may hold & or /.)
-    local changelog
     changelog=$(<"$source_dir/packaging/debian/changelog.in")
     changelog=${changelog//@VERSION@/"${r[deb_version]}"}
     changelog=${changelog//@RELEASE@/"$version"}
@@ -301,15 +259,11 @@ CONTROL
     # dpkg-dev has no tool for md5sums: md5sum's own lines, by path.
     (cd "$deb" && find usr -type f | sort | xargs md5sum) >"$deb/DEBIAN/md5sums"
     normalise "$deb"
-    local name=${r[packages.deb]}
     dpkg-deb --root-owner-group -Zxz --build "$deb" "$work/$name" >/dev/null
     mv "$work/$name" "$out/$name"
-    # Its program links the C library dynamically: what it needs at run
-    # time is what dpkg-shlibdeps found.
-    local needs
+    # Its program links the C library dynamically: it needs at run time what dpkg-shlibdeps found.
     needs=$(dpkg-deb -f "$out/$name" Depends | sed "s/ *([^)]*)//g; s/, */\n/g; s/\$/:$(dpkg-deb -f "$out/$name" Architecture)/" |
         xargs dpkg-query -W -f '${Package} ${Version} ${Architecture}\n')
-    local tools
     tools=$(build_tools dpkg-deb dpkg-shlibdeps dpkg-gencontrol gzip)
     bom "$out/$name" usr/bin/trapezoid_report "$deb/usr/bin/trapezoid_report" "$needs" "$tools"
     made+=("$out/$name")
@@ -320,8 +274,7 @@ CONTROL
 # no commit, the files that git tracks as they are; with no git checkout,
 # the tree without build/ or any build tree (a folder with CMakeCache.txt).
 make_source() {
-    local name=${r[packages.source]} tools="tar gzip"
-    local top=${name%.tar.gz}
+    local name=${r[packages.source]} tools="tar gzip" top=${r[packages.source]%.tar.gz}
     mkdir -p "$work/tree/$top"
     if [ "$commit" != none ]; then
         "${git[@]}" -c tar.umask=022 archive --format=tar --prefix="$top/" "$commit" >"$work/source.tar"

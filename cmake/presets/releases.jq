@@ -1,4 +1,3 @@
-# The configure presets that make the release, read from the presets
-# files given as inputs: those whose tests are the packages' own
-# (test-package's). packaging/gather.sh and .ci/run include this.
+# The configure presets that make the release, of the presets files given as
+# inputs: those whose tests are the packages' own (test-package's).
 def releases: [inputs.testPresets[]? | select([.inherits] | flatten | index("test-package")).configurePreset];

@@ -1,9 +1,7 @@
-# Shared by the 64-bit ARM Linux cross builds (aarch64-linux-musl.cmake,
-# aarch64-linux-gnu-clang.cmake), which need Debian's g++-aarch64-linux-gnu
-# for the C library and binutils. The tests run the program under qemu's
-# static user-mode emulator, which can also run in an empty root. Debian 12
-# ships it as qemu-aarch64-static (package qemu-user-static); from Debian 13
-# on, qemu-user's own qemu-aarch64 is static.
+# The 64-bit ARM Linux cross builds, on Debian's g++-aarch64-linux-gnu.
+# The tests run the program under qemu's static user-mode emulator, which
+# runs in an empty root too: Debian 12's qemu-aarch64-static, and from
+# Debian 13 on qemu-user's own qemu-aarch64.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
@@ -11,11 +9,6 @@ set(triple aarch64-linux-gnu)
 set(CMAKE_OBJDUMP ${triple}-objdump CACHE FILEPATH "")
 set(CMAKE_READELF ${triple}-readelf CACHE FILEPATH "")
 set(CMAKE_STRIP ${triple}-strip CACHE FILEPATH "")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 find_program(TRAPEZOID_REPORT_QEMU NAMES qemu-aarch64-static qemu-aarch64
     DOC "qemu's user-mode emulator for aarch64, which the tests run the program under")

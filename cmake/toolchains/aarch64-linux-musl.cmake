@@ -1,6 +1,4 @@
-# The static 64-bit ARM Linux program, on Debian's musl for arm64
-# (cmake/toolchains/linux-musl.cmake), built by Debian's GCC cross compiler
-# and run under qemu-user.
+# The static 64-bit ARM Linux program, on Debian's musl for arm64.
 include(${CMAKE_CURRENT_LIST_DIR}/aarch64-linux-gnu.cmake)
 set(CMAKE_CXX_COMPILER ${triple}-g++)
 set(musl_triple aarch64-linux-musl)

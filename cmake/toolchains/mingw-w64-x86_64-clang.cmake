@@ -1,7 +1,5 @@
-# Cross build for 64-bit Windows with the host's Clang and lld, against the
-# MinGW-w64 headers, C runtime and libstdc++ of Debian's GCC cross compiler
-# (packages g++-mingw-w64-x86-64, clang, lld), as MSYS2's CLANG64 and
-# llvm-mingw users build. Tests run the .exe under Wine.
+# 64-bit Windows with the host's Clang and lld, against the MinGW-w64 of
+# Debian's GCC cross compiler, as MSYS2's CLANG64 and llvm-mingw build.
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64.cmake)
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)

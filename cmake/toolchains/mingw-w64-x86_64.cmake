@@ -1,5 +1,4 @@
-# Cross build for 64-bit Windows with Debian's MinGW-w64 compiler
-# (package g++-mingw-w64-x86-64). Tests run the .exe under Wine.
+# 64-bit Windows with Debian's MinGW-w64 GCC.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -9,12 +8,6 @@ set(CMAKE_CXX_COMPILER ${triple}-g++)
 set(CMAKE_RC_COMPILER ${triple}-windres)
 set(CMAKE_OBJDUMP ${triple}-objdump CACHE FILEPATH "")
 
-set(CMAKE_FIND_ROOT_PATH /usr/${triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# Wine runs the tests, in a prefix of the build tree's own.
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix)
 set(TRAPEZOID_REPORT_TEST_TOOLS wine CACHE STRING "")

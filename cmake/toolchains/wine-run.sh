@@ -1,30 +1,20 @@
 #!/bin/sh
 # wine-run.sh PREFIX PROGRAM [ARG...]: runs a Windows program under Wine,
-# quietly, in the Wine prefix PREFIX, which is made on first use.
-# It needs nothing from the caller's environment, so that it can run
-# under `env -i`.
+# quietly, in the Wine prefix PREFIX, made on first use. It needs nothing
+# from the caller's environment, so that it can run under `env -i`.
 prefix=$1
 shift
-PATH=/usr/local/bin:/usr/bin:/bin
-WINEPREFIX=$prefix
-WINEDEBUG=-all
-# No Mono or Gecko: a console program needs neither, and Wine would offer
-# to download them. No display driver either (X11 or Wayland), nor anything
-# of a desktop session: Wine 10's Wayland driver writes to the program's
-# standard error when it finds no XDG_RUNTIME_DIR, and a console program
-# draws nothing.
-WINEDLLOVERRIDES="mscoree,mshtml=;winex11.drv,winewayland.drv="
-export PATH WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+export PATH=/usr/local/bin:/usr/bin:/bin WINEPREFIX="$prefix" WINEDEBUG=-all HOME="${HOME:-$prefix}"
+# No Mono or Gecko, which Wine would offer to download; no display driver
+# nor desktop session: Wine 10's Wayland driver writes to the program's
+# standard error when it finds no XDG_RUNTIME_DIR.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winex11.drv,winewayland.drv="
 unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR
-: "${HOME:=$prefix}"
-export HOME
 
-# A prefix is ready only once wineboot has made all of it: it copies
-# kernel32.dll long before it has finished, and in a prefix not yet whole
-# Command Prompt can find no program by its bare name. So a prefix counts
-# as made only when it holds the mark written after wineboot and
-# wineserver have finished. A prefix that cannot be made fails the run,
-# rather than be made again by every run.
+# wineboot copies kernel32.dll long before it has finished, and in a prefix
+# not yet whole Command Prompt finds no program by its bare name: a prefix
+# is made once it holds the mark written after wineboot and wineserver end.
+# One that cannot be made fails the run, rather than be made by every run.
 if [ ! -f "$prefix/.made" ]; then
     # Debian 12's Wine puts wineserver on PATH; unstable's Wine 10 keeps it
     # in Wine's own library folder alone.
@@ -37,9 +27,8 @@ if [ ! -f "$prefix/.made" ]; then
         exit 1
     fi
     export WINESERVER
-    # Tests start in parallel; one of them makes the prefix, the rest wait.
-    # A wineboot cut short leaves a prefix in which nothing runs ("could
-    # not load kernel32.dll"): it is made again, once.
+    # Tests start in parallel: one makes the prefix, the rest wait. A wineboot
+    # cut short leaves a prefix in which nothing runs: it is made again, once.
     mkdir -p "$(dirname "$prefix")"
     flock "$prefix.lock" sh -c '
         [ -f "$WINEPREFIX/.made" ] && exit 0
@@ -49,9 +38,7 @@ if [ ! -f "$prefix/.made" ]; then
             wineboot --init && "$WINESERVER" --wait &&
                 [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] && touch "$WINEPREFIX/.made" && exit 0
         done' </dev/null
-    if [ ! -f "$prefix/.made" ]; then
-        echo "wine-run.sh: Wine could not make its prefix $prefix (what it said: $prefix.log)" >&2
-        exit 1
-    fi
+    [ -f "$prefix/.made" ] ||
+        { echo "wine-run.sh: Wine could not make its prefix $prefix (what it said: $prefix.log)" >&2; exit 1; }
 fi
 exec wine "$@"

@@ -1,5 +1,4 @@
-# The static x86_64 Linux program, on musl (cmake/toolchains/linux-musl.cmake),
-# built by the system's GCC and run natively.
+# The static x86_64 Linux program, on musl.
 set(CMAKE_CXX_COMPILER g++)
 set(musl_triple x86_64-linux-musl)
 set(musl_install "apt-get install musl-dev")
