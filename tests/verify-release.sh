@@ -115,7 +115,7 @@ mkdir "$work/bin" "$work/case" "$work/rebuilt"
 cat >"$work/bin/mmdebstrap" <<STANDIN
 #!/bin/bash
 printf '%s\n' "\$@" >"$work/mmdebstrap-args"
-mode=\$(cat "$work/mode")
+read -r mode <"$work/mode"
 echo "I: a progress line" >&2
 [ "\$mode" != refuse ] || { touch "$work/mmdebstrap-ran"; exit 1; }
 [ "\$mode" != gone ] || exit 1
@@ -128,7 +128,7 @@ for arg; do
     read -r verb from to <<<"\$hook"
     case \$verb in
     sync-in)
-        stat -c %a "\$(dirname "\$from")" "\$from" >"$work/modes"
+        stat -c %a "\${from%/*}" "\$from" >"$work/modes"
         grep -rlI \$'\r' "\$from" --exclude-dir=.git >"$work/crlf"
         tar -C "\$from" --exclude=./.git -cf - . | tar -C "\$root\$to" -xf - ;;
     sync-out) cp -a "\$root\$from/." "\$to" ;;
