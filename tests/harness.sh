@@ -156,9 +156,10 @@ set_target_properties(trapezoid_report PROPERTIES IMPORTED_LOCATION "$project/ba
 set(TRAPEZOID_REPORT_BASH "$project/bash")
 add_subdirectory("$source_dir/tests" tests)
 PROJECT
+generator=$(record .generator)
 for ci in "" true; do
     if [ -n "$ci" ]; then setting=(CI="$ci"); else setting=(-u CI); fi
-    env "${setting[@]}" "$cmake" -S "$project" -B "$project/build$ci" -G "$(record .generator)" >"$work/configure.log" 2>&1 ||
+    env "${setting[@]}" "$cmake" -S "$project" -B "$project/build$ci" -G "$generator" >"$work/configure.log" 2>&1 ||
         { fail "tests/CMakeLists.txt does not configure in a project of its own:"; sed 's/^/    /' "$work/configure.log"; }
 done
 while IFS='|' read -r ci stdout stderr status verdict; do

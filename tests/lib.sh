@@ -345,8 +345,9 @@ check_bom() {
         ([.formulation[0].components[].name] | join(" ")),
         (.components[] | select(.type == "library") |
             .name + " " + .version + " " + (.purl // "") + " " + (.licenses[0].expression // ""))' "$bom")
-    local record_epoch="" record_commit="" record_preset=""
-    { read -r record_epoch && read -r record_commit && read -r record_preset; } < <(record '.date.epoch, .commit, .preset')
+    local record_epoch="" record_commit="" record_preset="" record_from="" record_release=""
+    { read -r record_epoch && read -r record_commit && read -r record_preset && read -r record_from && read -r record_release; } < <(
+        record '.date.epoch, .commit, .preset, .date.from, .date.release')
     if [ "$bom_name $bom_hash" = "$name $(sha256sum <"$package" | cut -d' ' -f1)" ]; then
         pass "$name.cdx.json names the package and its SHA-256"
     else
@@ -359,7 +360,8 @@ check_bom() {
             fail "$name.cdx.json does not give the program's SHA-256"
         fi
     fi
-    if [ "$epoch" = "$record_epoch" ] && [ "$commit" = "$record_commit" ] && dated_by_git; then
+    if [ "$epoch" = "$record_epoch" ] && [ "$commit" = "$record_commit" ] &&
+        dated_by_git "$record_commit" "$record_epoch" "$record_from" "$record_release"; then
         pass "$name.cdx.json: SOURCE_DATE_EPOCH $epoch, commit $commit, as git says"
     else
         fail "$name.cdx.json: SOURCE_DATE_EPOCH $epoch and commit $commit, where the record has $record_epoch and $record_commit, and git $(sources_commit)"
@@ -411,10 +413,13 @@ check_bom() {
 # file as that package has it installed, for each library in its bill of
 # materials, which names the C library (an ERE for its Debian package).
 check_notices() {
-    local folder=$1 name library version libraries expressions
+    local folder=$1 name library version libraries expressions facts
     name=$(basename "$2")
-    libraries=$(jq -r '.components[] | select(.type == "library") | .name + " " + .version' "$2.cdx.json")
-    expressions=$(jq -r '.components[].licenses[]?.expression // empty' "$2.cdx.json")
+    # Its libraries and its licence expressions, read by one jq run.
+    facts=$(jq -r '(.components[] | select(.type == "library") | "library " + .name + " " + .version),
+        (.components[].licenses[]?.expression // empty | "expression " + .)' "$2.cdx.json")
+    libraries=$(sed -n 's/^library //p' <<<"$facts")
+    expressions=$(sed -n 's/^expression //p' <<<"$facts")
     if cut -d' ' -f1 <<<"$libraries" | grep -Eqx "$3"; then
         pass "$name.cdx.json names the C library that its static program embeds"
     else
@@ -460,12 +465,12 @@ sources_commit() {
     fi
 }
 
-# dated_by_git: the record's commit is the one that git says the sources
-# are, and its date is that commit's (or the caller's SOURCE_DATE_EPOCH,
-# or, with no commit, the release's), as the record says where it came from.
+# dated_by_git COMMIT EPOCH FROM RELEASE: the record's commit, COMMIT, is
+# the one that git says the sources are, and its date, EPOCH, is that
+# commit's (or the caller's SOURCE_DATE_EPOCH, or, with no commit, the
+# release's, RELEASE), as the record says where it came from, FROM.
 dated_by_git() {
-    local commit="" epoch="" from="" release=""
-    { read -r commit && read -r epoch && read -r from && read -r release; } < <(record '.commit, .date.epoch, .date.from, .date.release')
+    local commit=$1 epoch=$2 from=$3 release=$4
     [ "$commit" = "$(sources_commit)" ] || return 1
     case $from in
     SOURCE_DATE_EPOCH) [ "$epoch" = "${SOURCE_DATE_EPOCH:-}" ] ;;

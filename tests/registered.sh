@@ -22,8 +22,9 @@ CMAKE
 folders=(plain 'a[1]' 'a?' 'a*')
 for folder in "${folders[@]}"; do registered "$work/$folder"; done
 mkdir -p "$work/ab/tests" && touch "$work/ab/tests/beside.sh"
+generator=$(record .generator)
 for folder in "${folders[@]}"; do
-    "$cmake" -S "$work/$folder" -B "$work/$folder/build" -G "$(record .generator)" >"$work/log" 2>&1 &&
+    "$cmake" -S "$work/$folder" -B "$work/$folder/build" -G "$generator" >"$work/log" 2>&1 &&
         "${cmake%/*}/ctest" --test-dir "$work/$folder/build" -N | sed -n 's/^ *Test *#[0-9]*: //p' >"$work/$folder.tests" ||
         { echo "    configure in $folder failed:"; tail -n 12 "$work/log" | sed 's/^/    /'; }
 done

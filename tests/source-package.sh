@@ -23,17 +23,16 @@ mkdir "$clone/an untracked folder" && touch "$clone/an untracked folder/file"
 
 # source_package DIR [ENV...]: makes the source package of the clone in DIR
 # as a build does: the clone's cmake/record.cmake writes the record of its
-# commit and date, from this build's facts with the source package alone,
-# and the clone's packaging script makes it; both run under env ENV....
-# Sets `package` to its path.
-{ read -r facts && read -r release_epoch; } < <(record '.facts, .date.release')
+# commit and date, from this build's facts with the source package alone
+# and the folder DIR (facts-DIR.json, below), and the clone's packaging
+# script makes it; both run under env ENV.... Sets `package` to its path.
+{ read -r facts && read -r release_epoch && read -r top; } < <(record '.facts, .date.release, .packages.source')
+top=${top%.tar.gz}
 source_package() {
-    local out=$1
+    local out=$1 facts=$work/facts-$(basename "$1").json
     shift
-    jq --arg clone "$clone" --arg out "$out" --arg facts "$work/facts.json" \
-        '.source_dir = $clone | .package_dir = $out | .facts = $facts | .packages |= { source }' "$facts" >"$work/facts.json"
     if ! (cd "$work" && env "$@" "$cmake" -Dsources="$clone" -Drelease_epoch="$release_epoch" \
-        -Dfacts="$work/facts.json" -Drecord="$work/record.json" -P "$clone/cmake/record.cmake" &&
+        -Dfacts="$facts" -Drecord="$work/record.json" -P "$clone/cmake/record.cmake" &&
         env "$@" bash "$clone/packaging/make-packages.sh" "$work/record.json") >"$work/packaging.log" 2>&1; then
         echo "FAIL making the source package ($*):"
         sed 's/^/    /' "$work/packaging.log"
@@ -41,6 +40,14 @@ source_package() {
     fi
     package=$(find "$out" -maxdepth 1 -name '*-Source.tar.gz')
 }
+# The facts of each folder that source_package makes a package in, in one
+# jq run (each takes some 40 ms): of the clone, or for from-unpacked, of
+# the source package unpacked.
+while IFS= read -r out && IFS= read -r json; do printf '%s\n' "$json" >"$work/facts-$out.json"; done < <(
+    jq -r --arg work "$work" --arg clone "$clone" --arg unpacked "$work/unpacked/$top" '
+        . as $facts | ("first", "dated", "crlf", "dirty", "from-unpacked", "second", "third") as $out |
+        $out, ($facts | .source_dir = (if $out == "from-unpacked" then $unpacked else $clone end) |
+            .package_dir = "\($work)/\($out)" | .facts = "\($work)/facts-\($out).json" | .packages |= { source } | tojson)' "$facts")
 source_package "$work/first" TZ=UTC0
 first=$package
 top=$(basename "$first" .tar.gz)
@@ -84,15 +91,14 @@ fi
 
 # The bill of materials' date is the commit's, not the author's (2001);
 # git and gzip alone made the package.
-recorded=$(jq -r '.formulation[0].properties[] | select(.name == "trapezoid_report:SOURCE_DATE_EPOCH") | .value' \
-    "$first.cdx.json")
+{ read -r recorded && read -r tools; } < <(jq -r '(.formulation[0].properties[] | select(.name == "trapezoid_report:SOURCE_DATE_EPOCH") | .value),
+    ([.formulation[0].components[].name] | join(" "))' "$first.cdx.json")
 if [ "$recorded" = "$(git -C "$clone" log -1 --format=%ct)" ]; then
     pass "the bill of materials' SOURCE_DATE_EPOCH is the commit's time, $recorded"
 else
     fail "the bill of materials' SOURCE_DATE_EPOCH is ${recorded:-missing}, not the commit's time"
 fi
-tools=$(jq -r '.formulation[0].components[].name' "$first.cdx.json" | tr '\n' ' ')
-if [ "$tools" = "git gzip " ]; then
+if [ "$tools" = "git gzip" ]; then
     pass "the bill of materials names the tools that made it: $tools"
 else
     fail "the bill of materials names ${tools:-no tools}, not git and gzip alone"
@@ -128,23 +134,12 @@ source_package "$work/dated" TZ=UTC0 SOURCE_DATE_EPOCH=1234567890
 files_of "$package"
 faults=$(awk '$4 " " $5 != "2009-02-13 23:31:30" || $2 != "0/0" { print $NF }' "$work/listing" | head -n 3)
 if cmp -s "$work/tracked" "$work/packaged" && [ -z "$faults" ] &&
-    [ "$(bom_property "$package.cdx.json" SOURCE_DATE_EPOCH) $(bom_property "$package.cdx.json" commit)" = "1234567890 $was" ]; then
+    [ "$(jq -r '[.formulation[0].properties[] | { key: .name, value }] | from_entries |
+        .["trapezoid_report:SOURCE_DATE_EPOCH"] + " " + .["trapezoid_report:commit"]' "$package.cdx.json")" = "1234567890 $was" ]; then
     pass "SOURCE_DATE_EPOCH=1234567890: the tracked files, every entry dated by it, as the bill of materials says"
 else
     fail "SOURCE_DATE_EPOCH=1234567890: not the tracked files, or an entry not so dated (${faults:-none}), or the bill says otherwise:"
     diff "$work/tracked" "$work/packaged" | head -n 10 | sed 's/^/    /'
-fi
-
-# The package folder is the build's own: what an earlier run left there,
-# packages of another commit too, is gone, and only this run's stand.
-mkdir -p "$work/stale"
-touch "$work/stale/trapezoid_report-0.9.0-Linux-x86_64.tar.gz" "$work/stale/SHA256SUMS" "$work/stale/notes.txt"
-source_package "$work/stale"
-name=$(basename "$first")
-if [ "$(cd "$work/stale" && ls | tr '\n' ' ')" = "$name $name.cdx.json $name.sha256 " ]; then
-    pass "the package folder holds this run's package alone, what was there before gone"
-else
-    fail "the package folder holds what an earlier run left: $(cd "$work/stale" && ls | tr '\n' ' ')"
 fi
 
 # The caller's git configuration stays out, the user's own and the
@@ -240,11 +235,22 @@ else
     sed 's/^/    /' "$work/dpkg.log"
 fi
 
+# Made again, in a package folder that is the build's own: what an
+# earlier run left there, packages of another commit too, is gone, and
+# only this run's stand.
+mkdir -p "$work/second"
+touch "$work/second/trapezoid_report-0.9.0-Linux-x86_64.tar.gz" "$work/second/SHA256SUMS" "$work/second/notes.txt"
 (umask 027 && source_package "$work/second" TZ=JST-9)
 if cmp -s "$first" "$work/second/$(basename "$first")"; then
     pass "made again nine hours east of UTC under umask 027: the same bytes"
 else
     fail "made again nine hours east of UTC under umask 027, the source package differs"
+fi
+name=$(basename "$first")
+if [ "$(cd "$work/second" && ls | tr '\n' ' ')" = "$name $name.cdx.json $name.sha256 " ]; then
+    pass "the package folder holds this run's package alone, what was there before gone"
+else
+    fail "the package folder holds what an earlier run left: $(cd "$work/second" && ls | tr '\n' ' ')"
 fi
 
 # Root on a checkout that another user owns, with no safe.directory of its

@@ -29,9 +29,9 @@ CMAKE
 # The parent builds the configuration under test, with its generator and
 # compiler.
 build=$parent/build
-config=$(record .build_type)
-if "$cmake" -S "$parent" -B "$build" -G "$(record .generator)" \
-    -DCMAKE_CXX_COMPILER="$(record .compiler.path)" -DCMAKE_BUILD_TYPE="$config" >"$work/log" 2>&1 &&
+{ read -r config && read -r generator && read -r compiler; } < <(record '.build_type, .generator, .compiler.path')
+if "$cmake" -S "$parent" -B "$build" -G "$generator" \
+    -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$config" >"$work/log" 2>&1 &&
     "$cmake" --build "$build" --config "$config" >>"$work/log" 2>&1; then
     pass "configures and builds inside a parent project"
 else

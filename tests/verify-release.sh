@@ -21,12 +21,76 @@ own_checkout "$source_dir" || skip "the sources are not a git checkout of their 
 tarball=$(packaged deb) || exit $?
 name=$(basename "$tarball")
 commit=$(git -C "$source_dir" rev-parse HEAD)
-# What the package's bill of materials says of its making, in one jq run:
-# its commit, Debian release, date, and the version of gzip that made it.
-{ read -r made_of && read -r release && read -r epoch && read -r gzip_version; } < <(jq -r '
+source_package=$(packaged source) || exit 1
+source_name=$(basename "$source_package")
+# The cases' bills of materials: the package's, as a release's .deb made
+# by the package preset has it, each edited by a filter of its own, in
+# which property(NAME) is the value of the build's property
+# trapezoid_report:NAME, and $injected a command that touches
+# $work/injected (as apt would read NAME=VERSION: an option that runs it),
+# in words that hold no space, which would end them. One jq run makes them
+# all (each run takes some 40 ms).
+# The refusals, CASE|STATUS|MESSAGE-ERE|FILTER: the package with its bill
+# so edited, verify-release exits with STATUS and says MESSAGE.
+read -rd '' refusals <<'CASES'
+a package of another commit than the release|1|is of commit 0123456789abcdef0123456789abcdef01234567, not of the release|property("commit") = "0123456789abcdef0123456789abcdef01234567"
+a tool named as an apt option that runs a command|2|names a tool that is no Debian package and version: '-oDpkg|.formulation[0].components[0] |= (.name = "-oDpkg::Pre-Invoke::" | .version = $injected)
+a version with a command in it|2|names a tool that is no Debian package and version: '[a-z].* 1;touch|.formulation[0].components[0].version = "1;" + $injected
+a bill of materials without its build|2|its commit is missing|del(.formulation)
+a release that is no Debian suite|2|its release is missing, or not of the form|property("release") = "debian 12 (bookworm; id)"
+a date that is no number|2|its SOURCE_DATE_EPOCH is missing, or not of the form|property("SOURCE_DATE_EPOCH") = "$(id)"
+a preset that the commit does not have|2|names the preset no-such-preset, which [0-9a-f]{40} does not have|property("preset") = "no-such-preset"
+its commit, valid, then a command|2|its commit is missing, or not of the form|property("commit") |= . + "$(" + $injected + ")"
+its release, valid, then a command|2|its release is missing, or not of the form|property("release") |= . + "$(" + $injected + ")"
+its SOURCE_DATE_EPOCH, valid, then a command|2|its SOURCE_DATE_EPOCH is missing, or not of the form|property("SOURCE_DATE_EPOCH") |= . + "$(" + $injected + ")"
+its preset, valid, then a command|2|its preset is missing, or not of the form|property("preset") |= . + "$(" + $injected + ")"
+a tool's name, valid, then more|2|names a tool that is no Debian package and version|.formulation[0].components[0].name |= . + ";id"
+a version that ends in +, which apt reads as an action|2|names a tool that is no Debian package and version|.formulation[0].components[0].version |= . + "+"
+a version that ends in -, which apt reads as an action|2|names a tool that is no Debian package and version|.formulation[0].components[0].version |= . + "-"
+a tool whose package URL names no architecture|2|names a tool that is no Debian package and version|.formulation[0].components[0].purl |= sub("arch=[^&]*&?"; "")
+a tool's architecture, valid, then more|2|names a tool that is no Debian package and version|.formulation[0].components[0].purl |= sub("arch=(?<a>[^&]*)"; "arch=\(.a);id")
+a package's name that is no file's name|2|its package's name is missing, or no file's name|.metadata.component.name = "../../x.deb"
+JSON that is no CycloneDX bill of materials|2|is not a CycloneDX bill of materials|.bomFormat = "SPDX"
+a bill of materials whose components are no list|2|is not a CycloneDX bill of materials|.components = 1
+a bill of materials that gives its commit twice|2|its commit is missing, or not of the form|.formulation[0].properties += [{ name: "trapezoid_report:commit", value: "0123456789abcdef0123456789abcdef01234567" }]
+CASES
+# The bills of the other cases, NAME|FILTER, edit NAME below.
+read -rd '' edits <<'EDITS'
+sid|property("release") = "debian unstable (sid)"
+two releases|property("release") = "debian 99 (other)"
+two dates|property("SOURCE_DATE_EPOCH") |= (tonumber + 1 | tostring)
+two versions of gzip|(.formulation[0].components[] | select(.name == "gzip") | .version) = "1.0-1"
+forged|(.components[] | select(.type == "library") | .licenses[0].expression) = "MIT"
+arm64|(.components[] | select(.type == "library") | .purl) |= sub("arch=[^&]*"; "arch=arm64")
+EDITS
+# The package's commit, Debian release, date, the version of gzip that
+# made it, and its libraries as NAME:arm64=VERSION; then a line of each
+# bill's name and one of the bill, into bill[NAME]: the package's own as
+# ".", the source package's, its preset the package preset's, as
+# "source", each refusal's by its line's number.
+preset=package
+program='def property($name): .formulation[0].properties[] | select(.name == "trapezoid_report:" + $name) | .value;
     (.formulation[0] | ([.properties[] | { key: .name, value }] | from_entries |
         .["trapezoid_report:commit"], .["trapezoid_report:release"], .["trapezoid_report:SOURCE_DATE_EPOCH"]),
-    ([.components[] | select(.name == "gzip") | .version] | join(" ")))' "$tarball.cdx.json")
+    ([.components[] | select(.name == "gzip") | .version] | join(" "))),
+    ([.components[] | select(.type == "library") | .name + ":arm64=" + .version] | join(" ")),
+    "source", ($source[0] | property("preset") = "package" | tojson),
+    (property("preset") = $preset) as $bill | ".", ($bill | tojson)'
+n=0
+while IFS='|' read -r _ _ _ filter; do
+    program+=", \"$n\", (\$bill | $filter | tojson)" n=$((n + 1))
+done <<<"$refusals"
+while IFS='|' read -r edit filter; do program+=", \"$edit\", (\$bill | $filter | tojson)"; done <<<"$edits"
+declare -A bill=()
+{
+    read -r made_of && read -r release && read -r epoch && read -r gzip_version && read -r foreign &&
+        while IFS= read -r edit && IFS= read -r json; do bill[$edit]=$json; done
+} < <(jq -r --arg preset "$preset" --arg injected "touch\${IFS}$work/injected" --slurpfile source "$source_package.cdx.json" \
+    "$program" "$tarball.cdx.json")
+if [ ${#bill[@]} != $((n + 8)) ]; then
+    echo "FAIL the cases' bills of materials: jq made ${#bill[@]}, not $((n + 8))"
+    exit 1
+fi
 [ "$made_of" = "$commit" ] ||
     skip "the package is not of the checkout's commit (it changed since the package was made)"
 
@@ -46,13 +110,12 @@ mkdir "$work/bin" "$work/case" "$work/rebuilt"
 # passes in rebuild and after modes alone. Of the folder that it syncs in, it notes
 # the modes of it and of the folder that holds it, and any file that git
 # checked out with a CR.
-# The preset whose build folder the rebuild leaves the packages in: the
-# one that every case's bill of materials names (edit, below).
-preset=package
+# The preset whose build folder the rebuild leaves the packages in is the
+# one that every case's bill of materials names, $preset.
 cat >"$work/bin/mmdebstrap" <<STANDIN
 #!/bin/bash
 printf '%s\n' "\$@" >"$work/mmdebstrap-args"
-mode=\$(cat "$work/mode")
+read -r mode <"$work/mode"
 echo "I: a progress line" >&2
 [ "\$mode" != refuse ] || { touch "$work/mmdebstrap-ran"; exit 1; }
 [ "\$mode" != gone ] || exit 1
@@ -65,7 +128,7 @@ for arg; do
     read -r verb from to <<<"\$hook"
     case \$verb in
     sync-in)
-        stat -c %a "\$(dirname "\$from")" "\$from" >"$work/modes"
+        stat -c %a "\${from%/*}" "\$from" >"$work/modes"
         grep -rlI \$'\r' "\$from" --exclude-dir=.git >"$work/crlf"
         tar -C "\$from" --exclude=./.git -cf - . | tar -C "\$root\$to" -xf - ;;
     sync-out) cp -a "\$root\$from/." "\$to" ;;
@@ -106,62 +169,23 @@ verify() {
         [ ! -e "$work/mmdebstrap-ran" ] || echo "    mmdebstrap ran"
     fi
 }
-# edit [JQ-ARG...] JQ-FILTER: the case is the package with its bill of
-# materials so edited: a release's .deb, made by the package preset. The
-# bill is jq's output already: edit . copies it, as jq would write it.
-jq --arg preset "$preset" '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = $preset' \
-    "$tarball.cdx.json" >"$work/case.cdx.json"
+# edit NAME: the case is the package, with the bill NAME beside it.
 edit() {
     cp "$tarball" "$work/case/$name"
-    if [ "$*" = . ]; then
-        cp "$work/case.cdx.json" "$work/case/$name.cdx.json"
-    else
-        jq "$@" "$work/case.cdx.json" >"$work/case/$name.cdx.json"
-    fi
+    printf '%s\n' "${bill[$1]}" >"$work/case/$name.cdx.json"
 }
 
+n=0
+while IFS='|' read -r case status message _; do
+    edit "$n"
+    verify "$case" "$status" "$message"
+    n=$((n + 1))
+done <<<"$refusals"
 edit .
 printf x >>"$work/case/$name"
 verify "a package that is not the one its bill of materials describes" 1 "is not the package that $name.cdx.json describes"
-edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:commit") | .value) = "0123456789abcdef0123456789abcdef01234567"'
-verify "a package of another commit than the release" 1 "is of commit 0123456789abcdef0123456789abcdef01234567, not of the release"
-# As apt would read NAME=VERSION: an option that runs a command. The words
-# hold no space, which would end them.
-injected="touch\${IFS}$work/injected"
-edit --arg v "$injected" '.formulation[0].components[0] |= (.name = "-oDpkg::Pre-Invoke::" | .version = $v)'
-verify "a tool named as an apt option that runs a command" 2 "names a tool that is no Debian package and version: '-oDpkg"
-edit --arg v "1;$injected" '.formulation[0].components[0].version = $v'
-verify "a version with a command in it" 2 "names a tool that is no Debian package and version: '[a-z].* 1;touch"
-edit 'del(.formulation)'
-verify "a bill of materials without its build" 2 "its commit is missing"
-edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:release") | .value) = "debian 12 (bookworm; id)"'
-verify "a release that is no Debian suite" 2 "its release is missing, or not of the form"
-edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:SOURCE_DATE_EPOCH") | .value) = "$(id)"'
-verify "a date that is no number" 2 "its SOURCE_DATE_EPOCH is missing, or not of the form"
-edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "no-such-preset"'
-verify "a preset that the commit does not have" 2 "names the preset no-such-preset, which [0-9a-f]{40} does not have"
-# Each value of the build, valid and then followed by what would run.
-for property in commit release SOURCE_DATE_EPOCH preset; do
-    edit --arg name "trapezoid_report:$property" --arg tail "\$(touch\${IFS}$work/injected)" \
-        '(.formulation[0].properties[] | select(.name == $name) | .value) |= . + $tail'
-    verify "its $property, valid, then a command" 2 "its $property is missing, or not of the form"
-done
-edit '.formulation[0].components[0].name |= . + ";id"'
-verify "a tool's name, valid, then more" 2 "names a tool that is no Debian package and version"
-edit '.formulation[0].components[0].version |= . + "+"'
-verify "a version that ends in +, which apt reads as an action" 2 "names a tool that is no Debian package and version"
-edit '.formulation[0].components[0].version |= . + "-"'
-verify "a version that ends in -, which apt reads as an action" 2 "names a tool that is no Debian package and version"
-edit '.formulation[0].components[0].purl |= sub("arch=[^&]*&?"; "")'
-verify "a tool whose package URL names no architecture" 2 "names a tool that is no Debian package and version"
-edit '.formulation[0].components[0].purl |= sub("arch=(?<a>[^&]*)"; "arch=\(.a);id")'
-verify "a tool's architecture, valid, then more" 2 "names a tool that is no Debian package and version"
-edit '.metadata.component.name = "../../x.deb"'
-verify "a package's name that is no file's name" 2 "its package's name is missing, or no file's name"
-edit '.bomFormat = "SPDX"'
-verify "JSON that is no CycloneDX bill of materials" 2 "is not a CycloneDX bill of materials"
 verify "an archive that is no Debian archive's URL" 2 "not a Debian archive's URL" "--mirror http://example.org/x;id $commit"
-edit '(.formulation[0].properties[] | select(.name == "trapezoid_report:release") | .value) = "debian unstable (sid)"'
+edit sid
 verify "a package of Debian unstable, whose os-release has no version" 2 "does not have every version named" "" gone
 if grep -qx sid "$work/mmdebstrap-args"; then
     pass "Debian unstable's packages are rebuilt in a root of sid"
@@ -179,12 +203,8 @@ verify "a bill of materials without its package" 2 "$name: no such package, or n
 edit .
 echo '{ "bomFormat": "CycloneDX",' >"$work/case/$name.cdx.json"
 verify "a bill of materials that is no JSON" 2 "is not a CycloneDX bill of materials"
-edit '.components = 1'
-verify "a bill of materials whose components are no list" 2 "is not a CycloneDX bill of materials"
-edit '.formulation[0].properties += [{ name: "trapezoid_report:commit", value: "0123456789abcdef0123456789abcdef01234567" }]'
-verify "a bill of materials that gives its commit twice" 2 "its commit is missing, or not of the form"
-# two WHAT JQ-FILTER MESSAGE: the package, and a copy of it elsewhere with
-# its bill of materials so edited, are refused together (2), with MESSAGE.
+# two WHAT EDIT MESSAGE: the package, and a copy of it elsewhere with the
+# bill of materials EDIT, are refused together (2), with MESSAGE.
 release=${release#*(} release=${release%)}
 two() {
     edit "$2"
@@ -192,12 +212,9 @@ two() {
     edit .
     verify "two packages $1" 2 "$3" "" refuse "$work/case/$name" "$work/other/$name"
 }
-two "of two Debian releases" '(.formulation[0].properties[] | select(.name == "trapezoid_report:release") | .value) = "debian 99 (other)"' \
-    "the packages are of Debian $release and other: verify them apart"
-two "of two dates" '(.formulation[0].properties[] | select(.name == "trapezoid_report:SOURCE_DATE_EPOCH") | .value) |= (tonumber + 1 | tostring)' \
-    "the packages carry two dates: verify them apart"
-two "that name two versions of gzip" '(.formulation[0].components[] | select(.name == "gzip") | .version) = "1.0-1"' \
-    "the bills of materials name two versions of gzip"
+two "of two Debian releases" "two releases" "the packages are of Debian $release and other: verify them apart"
+two "of two dates" "two dates" "the packages carry two dates: verify them apart"
+two "that name two versions of gzip" "two versions of gzip" "the bills of materials name two versions of gzip"
 edit .
 verify "a release and no package" 2 "^usage: tools/verify-release" "--mirror http://deb.debian.org/debian"
 # Without a tool that it needs, in a PATH that holds the others.
@@ -242,12 +259,9 @@ mkdir "$work/a tmp"
 TMPDIR="$work/a tmp" verify "the same package, with a space in TMPDIR" 0 "^note: TMPDIR holds a space, which mmdebstrap's hooks cannot take" "" rebuild
 # The source package alone: its bill of materials names git and gzip, and
 # its preset, package, needs dpkg-dev beside them to make it.
-source_package=$(packaged source) || exit 1
 mkdir "$work/source"
 cp "$source_package" "$work/rebuilt/"
-jq '(.formulation[0].properties[] | select(.name == "trapezoid_report:preset") | .value) = "package"' \
-    "$source_package.cdx.json" | tee "$work/rebuilt/$(basename "$source_package").cdx.json" \
-    >"$work/source/$(basename "$source_package").cdx.json"
+printf '%s\n' "${bill[source]}" | tee "$work/rebuilt/$source_name.cdx.json" >"$work/source/$source_name.cdx.json"
 cp "$source_package" "$work/source/"
 echo rebuild >"$work/mode"
 if PATH=$work/bin:$PATH "$source_dir/tools/verify-release" "$commit" "$work/source/$(basename "$source_package")" >"$work/out" 2>&1 &&
@@ -258,7 +272,6 @@ else
     sed 's/^/    /' "$work/out" "$work/mmdebstrap-args"
 fi
 # Two packages, of which one is rebuilt the same and the other not.
-source_name=$(basename "$source_package")
 printf x >>"$work/rebuilt/$source_name"
 verify "the .deb and the source package, rebuilt, the source package not the same" 1 "^FAIL $source_name: rebuilt on Debian .* it differs" \
     "" rebuild "$work/case/$name" "$work/source/$source_name"
@@ -319,7 +332,7 @@ else
     fail "with --security-mirror, the root does not read $release's suites from the archives named:"
     sed 's/^/    /' "$work/mmdebstrap-args"
 fi
-edit '(.components[] | select(.type == "library") | .licenses[0].expression) = "MIT"'
+edit forged
 verify "a genuine package whose bill of materials is forged" 1 "^FAIL $name: rebuilt on Debian .* it differs" "" rebuild
 edit .
 printf x >>"$work/rebuilt/$name"
@@ -330,14 +343,13 @@ rmdir "$work/rebuilt" && mv "$work/made" "$work/rebuilt"
 verify "versions that the archive does not have" 2 "does not have every version named" "" gone
 # A library of another architecture than this machine's (the aarch64
 # program's C library) is installed as NAME:ARCH, that architecture added.
-edit '(.components[] | select(.type == "library") | .purl) |= sub("arch=[^&]*"; "arch=arm64")'
+edit arm64
 verify "libraries of another architecture, at versions that the archive does not have" 2 "does not have every version named" "" gone
-foreign=$(jq -r '.components[] | select(.type == "library") | .name + ":arm64=" + .version' "$tarball.cdx.json")
 if grep -qx -- "--architectures=$(dpkg --print-architecture),arm64" "$work/mmdebstrap-args" &&
-    [ -z "$(grep -vxFf <(sed -n 's/^--include=//p' "$work/mmdebstrap-args" | tr , '\n') <<<"$foreign")" ]; then
-    pass "the root adds arm64, and installs $(echo $foreign)"
+    [ -z "$(grep -vxFf <(sed -n 's/^--include=//p' "$work/mmdebstrap-args" | tr , '\n') <<<"${foreign// /$'\n'}")" ]; then
+    pass "the root adds arm64, and installs $foreign"
 else
-    fail "the root does not add arm64 and install $(echo $foreign):"
+    fail "the root does not add arm64 and install $foreign:"
     sed 's/^/    /' "$work/mmdebstrap-args"
 fi
 verify "a rebuild that fails" 1 "^FAIL the rebuild of $commit failed" "" fail
