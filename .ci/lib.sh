@@ -33,7 +33,7 @@ step() {
     step_names+=("$name")
     date +%s%3N >"$steps/$name.start"
     set -m
-    (trap 'date +%s%3N >"$steps/$name.end"' EXIT; "$@") </dev/null >"$steps/$name.log" 2>&1 &
+    (trap 'date +%s%3N >"$steps/$name.end"; times >"$steps/$name.times"' EXIT; "$@") </dev/null >"$steps/$name.log" 2>&1 &
     set +m
     step_pid[$name]=$! step_of[$!]=$name
 }
@@ -57,19 +57,22 @@ await() {
     done
 }
 # steps_stop: stops every step still running, waits for it, and prints a
-# line a step: its seconds, and the steps that it ran beside.
+# line a step: its seconds, its processes' CPU seconds, and the steps that
+# it ran beside.
 steps_stop() {
-    local name other pid start end beside
+    local name other pid start end beside cpu
     for pid in "${step_pid[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
     for pid in "${step_pid[@]}"; do wait "$pid" 2>/dev/null || true; done
     [ ${#step_names[@]} -gt 0 ] || return 0
-    echo "== the steps' times, in seconds, and what each ran beside:"
+    echo "== the steps' seconds, their CPU seconds, and what each ran beside:"
     for name in "${step_names[@]}"; do
         start=$(cat "$steps/$name.start") end=$(cat "$steps/$name.end" 2>/dev/null || date +%s%3N) beside=()
         for other in "${step_names[@]}"; do
             [ "$other" = "$name" ] || [ "$(cat "$steps/$other.start")" -ge "$end" ] ||
                 [ "$(cat "$steps/$other.end" 2>/dev/null || date +%s%3N)" -le "$start" ] || beside+=("$other")
         done
-        printf '%6d  %s: %s\n' "$(((end - start) / 1000))" "$name" "${beside[*]:-alone}"
+        # (times: the step's processes, as XmY.Ys user and system.)
+        cpu=$(sed -n '2s/[ms]/ /gp' "$steps/$name.times" 2>/dev/null | awk '{ printf "%d", $1 * 60 + $2 + $3 * 60 + $4 }')
+        printf '%6d %6d  %s: %s\n' "$(((end - start) / 1000))" "${cpu:-0}" "$name" "${beside[*]:-alone}"
     done
 }

@@ -2,8 +2,8 @@
 # that fails while another still runs fails the run, with its name and the
 # end of its log, whichever step the run awaits; the other is stopped, and
 # no process of either is left. Steps that pass end the run with status 0,
-# each step's log, and a line of times a step that names the steps it ran
-# beside.
+# each step's log, and a line of times a step (seconds, CPU seconds) that
+# names the steps it ran beside.
 . "$(dirname "$0")/lib.sh"
 
 # run NAME AWAITED STEP...: a run of the STEPs, each "NAME:COMMAND", that
@@ -24,7 +24,7 @@ printf 'echo started; sleep 300\n' >"$work/long.sh"
 status=$(run failing long "long:bash '$work/long.sh'" "broken:eval 'echo its last words; false'")
 if [ "$status" = 1 ] && grep -qx 'FAIL step broken failed (status 1): the end of its log is above' "$work/failing.out" &&
     grep -qx 'its last words' "$work/failing.out" && ! grep -q 'the run goes on' "$work/failing.out" &&
-    grep -qE '^ +[0-9]+  broken: long$' "$work/failing.out" && ! pgrep -f "$work/long.sh" >/dev/null; then
+    grep -qE '^ +[0-9]+ +[0-9]+  broken: long$' "$work/failing.out" && ! pgrep -f "$work/long.sh" >/dev/null; then
     pass "a step that fails beside another fails the run, named, with its log's end, and stops the other"
 else
     fail "a failing step: status $status, not 1, or not named, or its log not shown, or the run went on, or a process is left:"
@@ -36,7 +36,7 @@ fi
 # the other.
 status=$(run passing "one two" "one:eval 'until [ -e $work/began ]; do sleep 0.01; done; echo first'" "two:touch $work/began")
 if [ "$status" = 0 ] && grep -qx '    first' "$work/passing.out" && grep -q '^== step two passed in [0-9]* s; its log:$' "$work/passing.out" &&
-    grep -qE '^ +[0-9]+  one: two$' "$work/passing.out" && grep -qE '^ +[0-9]+  two: one$' "$work/passing.out" &&
+    grep -qE '^ +[0-9]+ +[0-9]+  one: two$' "$work/passing.out" && grep -qE '^ +[0-9]+ +[0-9]+  two: one$' "$work/passing.out" &&
     grep -q 'the run goes on' "$work/passing.out"; then
     pass "steps that pass: status 0, each log shown, a line of times each"
 else
