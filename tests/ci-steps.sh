@@ -34,7 +34,7 @@ fi
 
 # The first step ends once the second has begun, so that each ran beside
 # the other.
-status=$(run passing "one two" "one:eval 'until [ -e $work/began ]; do sleep 0.01; done; echo first'" "two:touch $work/began")
+status=$(run passing "one two" "one:eval 'until [ -e \"$work/began\" ]; do sleep 0.01; done; echo first'" "two:touch \"$work/began\"")
 if [ "$status" = 0 ] && grep -qx '    first' "$work/passing.out" && grep -q '^== step two passed in [0-9]* s; its log:$' "$work/passing.out" &&
     grep -qE '^ +[0-9]+ +[0-9]+  one: two$' "$work/passing.out" && grep -qE '^ +[0-9]+ +[0-9]+  two: one$' "$work/passing.out" &&
     grep -q 'the run goes on' "$work/passing.out"; then
