@@ -57,7 +57,8 @@ else
     esac
     line=$(sed -E 's/ -MD -MT [^ ]+ -MF [^ ]+//' <<<"$line")
 fi
-if [[ $line == *" -c "*trapezoid_report.cpp ]]; then
+# (The source's path is quoted where it holds a space.)
+if [[ $line =~ \ -c\ .*trapezoid_report\.cpp[\"\']?$ ]]; then
     pass "the program's compile line: $line"
 else
     fail "no compile line of the program's source: '$line'"
