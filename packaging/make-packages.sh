@@ -39,10 +39,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "${r[tools.cmake]}" -Dsources="${r[source_dir]}" -Drelease_epoch="${r[date.release]}" -Dfacts="${r[facts]}" \
     -Drecord="$work/now.json" -P "${r[source_dir]}/cmake/record.cmake"
-[ "$(jq -c '[.commit, .tree, .date]' "$work/now.json" "$record" | uniq | wc -l)" = 1 ] ||
+# (A record that is the one made now, byte for byte, needs no jq to tell.)
+cmp -s "$work/now.json" "$record" || [ "$(jq -c '[.commit, .tree, .date]' "$work/now.json" "$record" | uniq | wc -l)" = 1 ] ||
     { echo "make-packages: the build record (commit ${r[commit]}, dated ${r[date.epoch]}) is older than the sources or" \
         "SOURCE_DATE_EPOCH: build again, by cmake --build ${r[build_dir]} --target trapezoid_report_packages" >&2; exit 1; }
 
+cmake_version=$("${r[tools.cmake]}" --version | sed -n '1s/^cmake version //p')
 source_dir=${r[source_dir]} out=${r[package_dir]} version=${r[version]} commit=${r[commit]} tree=${r[tree]}
 export SOURCE_DATE_EPOCH=${r[date.epoch]}
 case $tree in
@@ -117,14 +119,14 @@ components() {
 # bom PACKAGE PROGRAM-IN-PACKAGE|"" PROGRAM-FILE LIBRARIES TOOLS
 bom() {
     local package=$1 program=$2 program_file=$3 name=${1##*/} sum libraries tools digest
-    sum=$(sha256sum <"$package" | cut -d' ' -f1)
+    sum=$(sha256sum <"$package") sum=${sum%% *}
     libraries=$([ -z "$4" ] || components library "" "$4") tools=$(components application build: "$5")
     digest=$(printf '%s %s' "$name" "$sum" | sha1sum)
     jq -n --arg name "$name" --arg sum "$sum" --slurpfile record "$record" \
         --arg serial "urn:uuid:${digest:0:8}-${digest:8:4}-5${digest:13:3}-a${digest:17:3}-${digest:20:12}" \
         --arg program "$program" --arg program_sum "$([ -z "$program" ] || sha256sum <"$program_file" | cut -d' ' -f1)" \
         --arg libraries "$libraries" --arg tools "$tools" \
-        --arg cmake "$("${r[tools.cmake]}" --version | sed -n '1s/^cmake version //p')" '
+        --arg cmake "$cmake_version" '
     $record[0] as $r | $r.version as $version | ($r.date.epoch | tonumber | todate) as $time |
     def mit: [ { license: { id: "MIT" } } ];
     def components: split("\n") | map(split("\t") | { type: .[0], "bom-ref": .[1], name: .[2], version: .[3], purl: .[4] }
@@ -303,5 +305,5 @@ make_source() {
 made=()
 for kind in "${kinds[@]}"; do "make_$kind"; done
 cd "$out"
-for name in "${made[@]##*/}"; do sha256sum "$name" >"$name.sha256"; done
+sha256sum -- "${made[@]##*/}" | while IFS= read -r line; do printf '%s\n' "$line" >"${line#*  }.sha256"; done
 printf 'made %s\n' "${made[@]}"
