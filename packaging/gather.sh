@@ -16,22 +16,20 @@ release=$1
 shift
 top=$(dirname "$0")/.. bills=() n=0
 package='(trapezoid_report-[A-Za-z0-9_.+~-]+\.(tar\.gz|zip)|trapezoid-report_[A-Za-z0-9_.+~-]+\.deb)' files=() commit="" epoch=""
-# words BILL...: each bill's words, a line each, tab-separated (@tsv escapes
-# any tab or line end); all in one jq run (each takes some 40 ms), or where
-# one is no JSON that jq reads, each in its own, that one's line "-".
+# words BILL...: each bill's words, a line each, tab-separated (@tsv escapes any tab or line end), "-" for one
+# that jq cannot read: in one jq run (each takes some 40 ms), or, where one is no JSON, in one run each.
 words() {
-    local i=0 args=()
-    for bill; do args+=(--slurpfile "b$((i++))" "$bill"); done
+    local i=0 args=() bill; for bill; do args+=(--slurpfile "b$((i++))" "$bill"); done
     jq -nr -L "$top/cmake/presets" --argjson n $i "${args[@]}" '
-        include "releases"; releases as $releases | range($n) as $i |
-        $ARGS.named["b\($i)"][0] | (.formulation[0].properties // [] | map({ key: .name, value: .value }) | from_entries) as $p |
+        include "releases"; releases as $releases | range($n) as $i | try ($ARGS.named["b\($i)"][0] |
+        (.formulation[0].properties // [] | map({ key: .name, value: .value }) | from_entries) as $p |
         [.metadata.component.name, .metadata.component.hashes[0].content, $p["trapezoid_report:" + ("commit",
           "SOURCE_DATE_EPOCH", "preset", "build-type")], ($p["trapezoid_report:preset"] | IN($releases[]))] |
-        map(tostring | if . == "" then "-" else . end) | @tsv' "$top/CMakePresets.json" "$top"/cmake/presets/*.json 2>/dev/null
+        map(tostring | if . == "" then "-" else . end) | @tsv) catch "-"' "$top/CMakePresets.json" "$top"/cmake/presets/*.json \
+        2>/dev/null || if [ $# = 1 ]; then echo -; else for bill; do words "$bill"; done; fi
 }
 for build; do for file in "$build"/packages/*; do [[ ${file##*/} =~ ^$package$ ]] && bills+=("$file.cdx.json"); done; done
-[ ${#bills[@]} = 0 ] || words=$(words "${bills[@]}") || words=$(for bill in "${bills[@]}"; do words "$bill" || echo -; done)
-mapfile -t words <<<"${words:-}"
+mapfile -t words < <([ ${#bills[@]} = 0 ] || words "${bills[@]}")
 for build; do
     [ -d "$build/packages" ] || { echo "gather: $build has no packages/: no build that makes packages" >&2; exit 2; }
     [ ! "$release" -ef "$build/packages" ] || refuse "$release is $build's own packages/"
