@@ -12,9 +12,8 @@ shopt -s nullglob dotglob
 refuse() { echo "gather: $*" >&2; exit 1; }
 [ $# -ge 2 ] || { echo "usage: packaging/gather.sh RELEASE BUILD..." >&2; exit 2; }
 command -v jq >/dev/null || { echo "gather: jq is missing (Debian: apt-get install jq)" >&2; exit 2; }
-release=$1
+release=$1 top=$(dirname "$0")/.. bills=() n=0
 shift
-top=$(dirname "$0")/.. bills=() n=0
 package='(trapezoid_report-[A-Za-z0-9_.+~-]+\.(tar\.gz|zip)|trapezoid-report_[A-Za-z0-9_.+~-]+\.deb)' files=() commit="" epoch=""
 # words BILL...: each bill's words, a line each, tab-separated (@tsv escapes any tab or line end), "-" for one
 # that jq cannot read: in one jq run (each takes some 40 ms), or, where one is no JSON, in one run each.
@@ -58,8 +57,7 @@ for file in "$release"/*; do
     [[ -f $file && ! -L $file && ${file##*/} =~ ^($package(\.sha256|\.cdx\.json)?|SHA256SUMS)$ ]] ||
         refuse "$release holds ${file##*/}, which is no file of a release: gather into a new or empty folder"
 done
-rm -rf -- "$release"
-mkdir -p "$release"
+rm -rf -- "$release"; mkdir -p "$release"
 cp -- "${files[@]}" "$release/"
 (cd "$release" && grep -v '\.sha256$' <<<"$names" | xargs sha256sum >SHA256SUMS)
 echo "gathered the release of commit $commit: $(grep -vc '\.\(sha256\|cdx\.json\)$' <<<"$names") packages in $release"
