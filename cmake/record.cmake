@@ -6,8 +6,9 @@
 # it says only whether DIR is a git checkout of its own.
 
 if(CMAKE_SCRIPT_MODE_FILE)
-    set(git ${CMAKE_COMMAND} -E env GIT_CONFIG_GLOBAL=${CMAKE_CURRENT_LIST_DIR}/gitconfig GIT_CONFIG_NOSYSTEM=1
-        git -C ${sources} -c include.path=${CMAKE_CURRENT_LIST_DIR}/gitconfig)
+    set(ENV{GIT_CONFIG_GLOBAL} ${CMAKE_CURRENT_LIST_DIR}/gitconfig)
+    set(ENV{GIT_CONFIG_NOSYSTEM} 1)
+    set(git git -C ${sources} -c include.path=${CMAKE_CURRENT_LIST_DIR}/gitconfig)
     set(tree not-a-checkout)
     set(commit none)
     execute_process(COMMAND ${git} rev-parse --show-toplevel

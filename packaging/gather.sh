@@ -12,23 +12,30 @@ shopt -s nullglob dotglob
 refuse() { echo "gather: $*" >&2; exit 1; }
 [ $# -ge 2 ] || { echo "usage: packaging/gather.sh RELEASE BUILD..." >&2; exit 2; }
 command -v jq >/dev/null || { echo "gather: jq is missing (Debian: apt-get install jq)" >&2; exit 2; }
-release=$1
+release=$1 top=$(dirname "$0")/.. bills=() n=0
 shift
-presets_dir=$(dirname "$0")/../cmake/presets presets=("$(dirname "$0")"/../CMakePresets.json "$(dirname "$0")"/../cmake/presets/*.json)
 package='(trapezoid_report-[A-Za-z0-9_.+~-]+\.(tar\.gz|zip)|trapezoid-report_[A-Za-z0-9_.+~-]+\.deb)' files=() commit="" epoch=""
+# words BILL...: each bill's words, a line each, tab-separated (@tsv escapes any tab or line end), "-" for one
+# that jq cannot read: in one jq run (each takes some 40 ms), or, where one is no JSON, in one run each.
+words() {
+    local i=0 args=() bill; for bill; do args+=(--slurpfile "b$((i++))" "$bill"); done
+    jq -nr -L "$top/cmake/presets" --argjson n $i "${args[@]}" '
+        include "releases"; releases as $releases | range($n) as $i | try ($ARGS.named["b\($i)"][0] |
+        (.formulation[0].properties // [] | map({ key: .name, value: .value }) | from_entries) as $p |
+        [.metadata.component.name, .metadata.component.hashes[0].content, $p["trapezoid_report:" + ("commit",
+          "SOURCE_DATE_EPOCH", "preset", "build-type")], ($p["trapezoid_report:preset"] | IN($releases[]))] |
+        map(tostring | if . == "" then "-" else . end) | @tsv) catch "-"' "$top/CMakePresets.json" "$top"/cmake/presets/*.json \
+        2>/dev/null || if [ $# = 1 ]; then echo -; else for bill; do words "$bill"; done; fi
+}
+for build; do for file in "$build"/packages/*; do [[ ${file##*/} =~ ^$package$ ]] && bills+=("$file.cdx.json"); done; done
+mapfile -t words < <([ ${#bills[@]} = 0 ] || words "${bills[@]}")
 for build; do
     [ -d "$build/packages" ] || { echo "gather: $build has no packages/: no build that makes packages" >&2; exit 2; }
     [ ! "$release" -ef "$build/packages" ] || refuse "$release is $build's own packages/"
     for file in "$build"/packages/*; do
         name=${file##*/}
         [[ $name =~ ^$package$ ]] || continue
-        # The bill's words, tab-separated (@tsv escapes any tab or line end).
-        IFS=$'\t' read -r named sum this this_epoch preset type released < <(jq -nr -L "$presets_dir" --slurpfile bom "$file.cdx.json" '
-            include "releases"; releases as $releases |
-            $bom[0] | (.formulation[0].properties // [] | map({ key: .name, value: .value }) | from_entries) as $p |
-            [.metadata.component.name, .metadata.component.hashes[0].content, $p["trapezoid_report:" + ("commit",
-              "SOURCE_DATE_EPOCH", "preset", "build-type")], ($p["trapezoid_report:preset"] | IN($releases[]))] |
-            map(tostring | if . == "" then "-" else . end) | @tsv' "${presets[@]}" 2>/dev/null || echo -) || true
+        IFS=$'\t' read -r named sum this this_epoch preset type released <<<"${words[n++]}"
         actual=$(sha256sum <"$file") actual=${actual%% *}
         [ "$named" = "$name" ] && [ "$sum" = "$actual" ] || refuse "$file is not the package that its bill of materials describes"
         [ -f "$file.sha256" ] && [ "$(<"$file.sha256")" = "$actual  $name" ] || refuse "$file.sha256 is not its SHA-256 and name alone"
@@ -50,8 +57,7 @@ for file in "$release"/*; do
     [[ -f $file && ! -L $file && ${file##*/} =~ ^($package(\.sha256|\.cdx\.json)?|SHA256SUMS)$ ]] ||
         refuse "$release holds ${file##*/}, which is no file of a release: gather into a new or empty folder"
 done
-rm -rf -- "$release"
-mkdir -p "$release"
+rm -rf -- "$release"; mkdir -p "$release"
 cp -- "${files[@]}" "$release/"
 (cd "$release" && grep -v '\.sha256$' <<<"$names" | xargs sha256sum >SHA256SUMS)
 echo "gathered the release of commit $commit: $(grep -vc '\.\(sha256\|cdx\.json\)$' <<<"$names") packages in $release"

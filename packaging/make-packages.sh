@@ -15,15 +15,11 @@ record=$1
 
 # Where a tool is missing, nothing is made: status 77, which the tests
 # report as a skip; under CI, 1.
-missing() {
-    echo "make-packages: $1 is missing (Debian: apt-get install $2)" >&2
-    [ -z "${CI:-}" ] || exit 1
-    exit 77
-}
+missing() { echo "make-packages: $1 is missing (Debian: apt-get install $2)" >&2; [ -z "${CI:-}" ] || exit 1; exit 77; }
 command -v jq >/dev/null || missing jq jq
 # r[KEY]: the record's value at KEY, a path of names as compiler.path.
 declare -A r
-kinds=()
+kinds=() made=()
 while IFS=$'\t' read -r key value; do r[$key]=$value; [[ $key != packages.* ]] || kinds+=("${key#packages.}"); done < <(jq -r \
     'paths(type | . != "object" and . != "array") as $path | [($path | map(tostring) | join(".")), (getpath($path) | tostring)] | @tsv' "$record")
 needs=(dpkg-query gzip tar)
@@ -34,12 +30,12 @@ for tool in "${needs[@]}"; do
 done
 
 # A record older than the sources (a commit, or SOURCE_DATE_EPOCH, since the
-# build) names what the packages are not: held to the record made now.
+# build) names what the packages are not: held to the record made now (by jq where their bytes differ).
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "${r[tools.cmake]}" -Dsources="${r[source_dir]}" -Drelease_epoch="${r[date.release]}" -Dfacts="${r[facts]}" \
     -Drecord="$work/now.json" -P "${r[source_dir]}/cmake/record.cmake"
-[ "$(jq -c '[.commit, .tree, .date]' "$work/now.json" "$record" | uniq | wc -l)" = 1 ] ||
+cmp -s "$work/now.json" "$record" || [ "$(jq -c '[.commit, .tree, .date]' "$work/now.json" "$record" | uniq | wc -l)" = 1 ] ||
     { echo "make-packages: the build record (commit ${r[commit]}, dated ${r[date.epoch]}) is older than the sources or" \
         "SOURCE_DATE_EPOCH: build again, by cmake --build ${r[build_dir]} --target trapezoid_report_packages" >&2; exit 1; }
 
@@ -52,8 +48,7 @@ esac
 export GIT_CONFIG_GLOBAL=$source_dir/cmake/gitconfig GIT_CONFIG_NOSYSTEM=1
 git=(git -C "$source_dir" -c include.path="$GIT_CONFIG_GLOBAL")
 
-rm -rf -- "$out"
-mkdir -p "$out"
+rm -rf -- "$out"; mkdir -p "$out"
 
 # owner FILE...: "NAME VERSION ARCH" of the Debian package of each FILE, a
 # line each, asked of dpkg in one run: it reads its whole database each time.
@@ -117,14 +112,14 @@ components() {
 # bom PACKAGE PROGRAM-IN-PACKAGE|"" PROGRAM-FILE LIBRARIES TOOLS
 bom() {
     local package=$1 program=$2 program_file=$3 name=${1##*/} sum libraries tools digest
-    sum=$(sha256sum <"$package" | cut -d' ' -f1)
+    sum=$(sha256sum <"$package") sum=${sum%% *}
     libraries=$([ -z "$4" ] || components library "" "$4") tools=$(components application build: "$5")
     digest=$(printf '%s %s' "$name" "$sum" | sha1sum)
     jq -n --arg name "$name" --arg sum "$sum" --slurpfile record "$record" \
         --arg serial "urn:uuid:${digest:0:8}-${digest:8:4}-5${digest:13:3}-a${digest:17:3}-${digest:20:12}" \
         --arg program "$program" --arg program_sum "$([ -z "$program" ] || sha256sum <"$program_file" | cut -d' ' -f1)" \
         --arg libraries "$libraries" --arg tools "$tools" \
-        --arg cmake "$("${r[tools.cmake]}" --version | sed -n '1s/^cmake version //p')" '
+        --arg cmake "${cmake_version:=$("${r[tools.cmake]}" --version | sed -n '1s/^cmake version //p')}" '
     $record[0] as $r | $r.version as $version | ($r.date.epoch | tonumber | todate) as $time |
     def mit: [ { license: { id: "MIT" } } ];
     def components: split("\n") | map(split("\t") | { type: .[0], "bom-ref": .[1], name: .[2], version: .[3], purl: .[4] }
@@ -292,16 +287,14 @@ make_source() {
     else
         tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$work/tree/$top" -xf -
     fi
-    [ -f "$work/source" ] || normalise "$work/tree"
-    [ -f "$work/source" ] || targz "$work/tree" "$top" "$work/source"
+    [ -f "$work/source" ] || { normalise "$work/tree"; targz "$work/tree" "$top" "$work/source"; }
     mv "$work/source" "$out/$name"
     tools=$(owner $(command -v $tools))
     bom "$out/$name" "" "" "" "$tools"
     made+=("$out/$name")
 }
 
-made=()
 for kind in "${kinds[@]}"; do "make_$kind"; done
 cd "$out"
-for name in "${made[@]##*/}"; do sha256sum "$name" >"$name.sha256"; done
+sha256sum -- "${made[@]##*/}" | while IFS= read -r line; do printf '%s\n' "$line" >"${line#*  }.sha256"; done
 printf 'made %s\n' "${made[@]}"
