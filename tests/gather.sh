@@ -152,6 +152,7 @@ its .sha256 naming another file too|earlier|unnamed|1|.*$x86\.sha256 is not its 
 no .sha256|earlier|no-sum|1|.*$x86\.sha256 is not its SHA-256
 no bill of materials|earlier|no-bom|1|.*$x86 is not the package that its bill of materials describes
 a bill of materials that is no JSON|earlier|not-json|1|.*$x86 is not the package that its bill of materials describes
+a bill of materials that is no JSON, after a good build's|earlier|one not-json|1|.*not-json/packages/$x86 is not the package that its bill
 a bill whose commit is a command|earlier|hostile-commit|1|$x86\.cdx\.json names no commit and date
 a bill whose date holds a tab|earlier|hostile-epoch|1|$x86\.cdx\.json names no commit and date
 a bill that names another path|earlier|hostile-name|1|.*$x86 is not the package that
